@@ -208,9 +208,9 @@ void MainWindow::showMessage(const std::string& text) {
     formActivate();
 }
 
-void MainWindow::noteFileShown(int number, const std::filesystem::path& path) {
-    shownNotes_[number] = path;
-    editing_.noteShown(number, path);
+void MainWindow::noteFileShown(int number, const std::string& note) {
+    shownNotes_[number] = note.empty() ? std::filesystem::path() : session_.notes().locate(note);
+    editing_.noteShown(number, note);
 }
 
 std::filesystem::path MainWindow::shownNoteFile(int number) const {

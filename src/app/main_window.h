@@ -56,7 +56,7 @@ public:
 
     // Shows a message box; when it closes the main window is active again.
     void showMessage(const std::string& text) override;
-    void noteFileShown(int number, const std::filesystem::path& path) override;
+    void noteFileShown(int number, const std::string& note) override;
     // The note file last shown for master table object `number` (empty before any).
     std::filesystem::path shownNoteFile(int number) const;
 

@@ -11,17 +11,13 @@
 #include "editing/note_files.h"
 #include "editing/pick_lists.h"
 #include "editing/rich_text.h"
+#include "store/note_store.h"
+#include "store/store_error.h"
 #include "store/tree.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 namespace zelt::app {
 namespace {
@@ -47,54 +43,6 @@ const CardField& phraseField(const std::string& menu) {
     });
     if (!found) throw EngineError("нет элемента " + menu);
     return *found;
-}
-
-std::string readBytes(const std::filesystem::path& p) {
-    const EngineError unreadable("Не удаётся прочитать файл " + p.filename().string());
-    // A folder or device in the note's place opens on some systems and reads as nothing.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) throw unreadable;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw unreadable;
-    std::string bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    if (in.bad()) throw unreadable;
-    return bytes;
-}
-
-// The rename below would replace a note whatever its own permissions say; a note the user may not
-// write must stay as it is.
-void requireWritable(const std::filesystem::path& p, const EngineError& failure) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) throw failure;
-    const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw failure;
-    ::close(fd);
-}
-
-// Replaces a note file through a temporary file in the same folder, so a crash never leaves half a
-// note; the note keeps its permissions.
-void writeAtomically(const std::filesystem::path& p, const std::string& bytes) {
-    const EngineError failure("Не удаётся записать файл " + p.filename().string());
-    requireWritable(p, failure);
-    const std::filesystem::path temp = p.string() + ".~tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            throw failure;
-        }
-    }
-    std::filesystem::permissions(temp, std::filesystem::status(p, ec).permissions(), ec);
-    std::filesystem::rename(temp, p, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw failure;
-    }
 }
 
 }  // namespace
@@ -241,28 +189,30 @@ void RecordEditing::choosePhrase(const std::string& menuName, const std::string&
     t.post();
 }
 
-void RecordEditing::noteShown(int number, const std::filesystem::path& path) { pendingNotes_[number] = path; }
+void RecordEditing::noteShown(int number, const std::string& note) { pendingNotes_[number] = note; }
 
 void RecordEditing::flushNotes() {
-    std::map<int, std::filesystem::path> pending;
+    std::map<int, std::string> pending;
     pending.swap(pendingNotes_);
-    std::string failure;
-    for (const auto& [table, path] : pending) {
+    std::optional<store::StoreError> failure;
+    for (const auto& [table, note] : pending) {
         const auto boxes = boxesByTable().find(table);
         if (boxes == boxesByTable().end()) continue;
         std::optional<std::string> text;
-        if (!path.empty()) {  // empty: the file could not be created, and the hook has said so
+        if (!note.empty()) {  // empty: the note could not be created, and the hook has said so
             try {
-                const std::string bytes = readBytes(path);
+                // The hook has just made the note: one that is gone again cannot be read either.
+                const std::optional<std::string> bytes = w_.session().notes().read(note);
+                if (!bytes) throw store::noteUnreadable(note);
                 const bool plain = store::hasPlainTextNotes(w_.tables().def(table).table);
-                text = plain ? utf8FromCp1251(bytes) : editing::readNote(bytes).text;
-            } catch (const EngineError& e) {
-                if (failure.empty()) failure = e.what();
+                text = plain ? utf8FromCp1251(*bytes) : editing::readNote(*bytes).text;
+            } catch (const store::StoreError& e) {
+                if (!failure) failure = e;  // every box is blanked before the first failure is told
             }
         }
         showNote(boxes->second, text);
     }
-    if (!failure.empty()) throw EngineError(failure);
+    if (failure) throw *failure;
 }
 
 void RecordEditing::showNote(const std::vector<std::string>& boxes, const std::optional<std::string>& text) {
@@ -291,12 +241,11 @@ void RecordEditing::saveBox(const std::string& box) {
     // The note of the current record could not be read: what the box holds is not that note and
     // must replace no file.
     if (w_.model().get(box).readOnly) return;
-    const std::string name = editing::noteFileOf(w_.tables(), table);
-    const std::filesystem::path path = editing::ensureNoteFile(w_.session().dataDir(), name);
     const std::string& text = w_.model().get(box).text;
     const bool plain = store::hasPlainTextNotes(w_.tables().def(table).table);
     // Whatever was typed or pasted is stored in the box's default font.
-    writeAtomically(path, plain ? editing::plainNoteBytes(text) : editing::richTextFromPlain(text));
+    w_.session().notes().write(editing::noteFileOf(w_.tables(), table),
+                               plain ? editing::plainNoteBytes(text) : editing::richTextFromPlain(text));
 }
 
 }  // namespace zelt::app

@@ -25,7 +25,7 @@ public:
     // Master table object `number` shows a record whose note file is `path` (empty: the file could
     // not be created): its boxes load it when the event is over (a walk loads only the last
     // record's file).
-    void noteShown(int number, const std::filesystem::path& path);
+    void noteShown(int number, const std::string& note);
     // Loads the notes shown since the last event into their boxes. A note that cannot be read
     // leaves its boxes empty and read-only, so that nothing typed or left there is saved over
     // that note or another record's, until a load of the table succeeds; the first failure is
@@ -42,7 +42,7 @@ private:
     void saveBox(const std::string& box);
 
     MainWindow& w_;
-    std::map<int, std::filesystem::path> pendingNotes_;
+    std::map<int, std::string> pendingNotes_;  // stored note names; "" when none could be made
 };
 
 }  // namespace zelt::app

@@ -104,6 +104,9 @@ const Wording kWordings[] = {
     {Fault::SafetyCopyFileMissing, "Папка {value} не является целой страховой копией: нет файла {fileName}"},
     {Fault::SafetyCopyFolderMissing, "Папка {value} не является целой страховой копией: нет папки {fileName}"},
     {Fault::CommandPending, "В папке данных осталась незавершённая команда ({fileName}): запустите программу, чтобы она её завершила, закройте её и повторите"},
+    {Fault::NoteNotCreated, "Не удаётся создать файл {value}"},
+    {Fault::NoteUnreadable, "Не удаётся прочитать файл {value}"},
+    {Fault::NoteUnwritable, "Не удаётся записать файл {value}"},
 };
 
 // The caption a field is shown under, in quotes; a field no card shows goes by its grid title.

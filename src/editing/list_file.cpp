@@ -2,7 +2,6 @@
 
 #include "base/error.h"
 #include "base/text.h"
-#include "store/tree.h"
 
 #include <cstdio>
 #include <memory>
@@ -25,7 +24,6 @@ void createIfMissing(const std::filesystem::path& path) {
     // "ab" never truncates, so a file that appeared meanwhile keeps its content.
     File f(std::fopen(path.c_str(), "ab"));
     if (!f) throw EngineError("Не удаётся создать файл " + nameOf(path));
-    store::noteCreatedFile(path);
 }
 
 std::string readBytes(const std::filesystem::path& path) {
@@ -93,7 +91,6 @@ void writeListFile(const std::filesystem::path& path, const std::vector<std::str
         std::filesystem::remove(temp, ec);
         throw EngineError(failure);
     }
-    store::noteCreatedFile(path);
 }
 
 }  // namespace zelt::editing

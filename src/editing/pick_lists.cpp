@@ -37,11 +37,7 @@ LoadedPickLists loadPickLists(const std::filesystem::path& dataDir, const std::v
         if (file.empty()) continue;
         const std::filesystem::path path = store::resolvePath(dataDir, file);
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
-            std::ofstream create(path, std::ios::binary);
-            if (!create) break;
-            store::noteCreatedFile(path);
-        }
+        if (!std::filesystem::exists(path, ec) && !std::ofstream(path, std::ios::binary)) break;
         if (!std::ifstream(path, std::ios::binary)) break;
         if (!here) continue;  // the same file again under a step without a row adds nothing
         std::vector<std::string> lines;

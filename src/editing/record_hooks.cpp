@@ -69,7 +69,7 @@ void walkNoteFiles(store::TableSet& tables, int number) {
             notes.push_back(store::noteFileName(d.copy, d.table, sv.null ? 0 : static_cast<long long>(std::trunc(sv.number))));
         const std::string dir = store::tableDirName(d.copy, d.table);
         for (size_t from = 0;;) {
-            const size_t failed = ensureNoteFiles(tables.session().dataDir(), dir, notes, from);
+            const size_t failed = tables.session().notes().ensureAll(dir, notes, from);
             if (failed >= notes.size()) break;
             t.gotoRow(static_cast<long>(failed));  // the hook tries it again, and says why it cannot
             from = failed + 1;
@@ -82,20 +82,18 @@ void walkNoteFiles(store::TableSet& tables, int number) {
 }
 
 void installRecordHooks(store::TableSet& tables, HookHost& host) {
-    const std::filesystem::path dataDir = tables.session().dataDir();
     for (const MasterHooks& h : hookTable()) {
         store::Table& master = tables.table(h.master);
         const int number = h.master;
-        master.afterScroll = [&tables, &host, dataDir, number](store::Table&) {
+        master.afterScroll = [&tables, &host, number](store::Table&) {
             const std::string name = noteFileOf(tables, number);
-            std::filesystem::path path;
             try {
-                path = ensureNoteFile(dataDir, name);
+                tables.session().notes().ensure(name);
             } catch (const EngineError&) {
                 host.noteFileShown(number, {});  // the boxes must not go on showing the last note
                 throw;
             }
-            host.noteFileShown(number, path);
+            host.noteFileShown(number, name);
         };
         if (!h.filterWarning) continue;
         const char* warning = h.filterWarning;

@@ -4,7 +4,6 @@
 
 #include "store/table_set.h"
 
-#include <filesystem>
 #include <string>
 
 namespace zelt::editing {
@@ -18,10 +17,10 @@ public:
     virtual ~HookHost() = default;
     // A message box with OK.
     virtual void showMessage(const std::string& text) = 0;
-    // Master table object `number` shows a new current record whose note file is `path` (it exists
-    // now): the operational-information boxes of that table take it. An empty path: the record's
-    // note file could not be created, and the hook throws that error next.
-    virtual void noteFileShown(int number, const std::filesystem::path& path) = 0;
+    // Master table object `number` shows a new current record whose note is `note` (a stored name
+    // of the note store; it exists now): the operational-information boxes of that table take it.
+    // An empty name: the record's note could not be created, and the hook throws that error next.
+    virtual void noteFileShown(int number, const std::string& note) = 0;
 };
 
 // What a walk over the records master table object `number` shows, from its first record to past

@@ -2,19 +2,18 @@
 
 #include "base/error.h"
 #include "store/layout.h"
+#include "store/note_store.h"
+#include "store/session.h"
 #include "store/sqlite.h"
 #include "store/store_error.h"
 #include "store/table_file.h"
 #include "store/tree.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace zelt::store {
@@ -200,96 +199,15 @@ void runTableAction(OpenFiles& files, const IntentAction& a) {
     }
 }
 
-// Best effort: a note move the next power loss must not undo. Note failures stay silent.
-void syncDir(const std::filesystem::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool emptyOrMissing(const std::filesystem::path& p, bool& exists) {
-    std::error_code ec;
-    exists = std::filesystem::exists(p, ec);
-    if (!exists) return true;
-    const auto size = std::filesystem::file_size(p, ec);
-    return !ec && size == 0;
-}
-
-bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    if (!x || !y) return false;
-    std::ostringstream xs, ys;
-    xs << x.rdbuf();
-    ys << y.rdbuf();
-    return xs.str() == ys.str();
-}
-
-void moveNote(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    if (!std::filesystem::exists(from, ec)) return;
-    bool exists = false;
-    if (!emptyOrMissing(to, exists)) return;  // a note with text is never overwritten
-    if (exists && !std::filesystem::remove(to, ec)) return;
-    std::filesystem::create_directories(to.parent_path(), ec);
-    std::filesystem::rename(from, to, ec);
-    if (ec) return;
-    noteCreatedFile(to);
-    syncDir(to.parent_path());
-    syncDir(from.parent_path());
-}
-
-// Puts a copy of `from` at `to`: copied beside and renamed into place, so that a crash never
-// leaves half a note that a later run would take for a whole one. A copy that fails leaves `to`.
-void placeCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    std::filesystem::create_directories(to.parent_path(), ec);
-    std::filesystem::path tmp = to;
-    tmp += ".~tmp";
-    if (!std::filesystem::copy_file(from, tmp, std::filesystem::copy_options::overwrite_existing, ec)) return;
-    const int fd = ::open(tmp.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    std::filesystem::rename(tmp, to, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return;
-    }
-    noteCreatedFile(to);
-    syncDir(to.parent_path());
-}
-
-void copyNote(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    if (!std::filesystem::exists(from, ec)) return;
-    bool exists = false;
-    if (!emptyOrMissing(to, exists)) return;
-    placeCopy(from, to);
-}
-
-// The bytes of `from` put in place of `to`, written beside and renamed over it.
-void replaceNote(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    if (!std::filesystem::exists(from, ec) || sameBytes(from, to)) return;
-    placeCopy(from, to);
-}
-
 void runNoteAction(Session& session, const IntentAction& a) {
-    const auto path = [&](size_t i) { return resolvePath(session.dataDir(), arg(a, i)); };
+    const NoteStore& notes = session.notes();
     switch (a.kind) {
-        case IntentAction::Kind::MoveNote: moveNote(path(0), path(1)); break;
-        case IntentAction::Kind::CopyNote: copyNote(path(0), path(1)); break;
-        case IntentAction::Kind::ReplaceNote: replaceNote(path(0), path(1)); break;
-        case IntentAction::Kind::DropNoteCopy: {
-            bool exists = false;
-            std::error_code ec;
-            const auto p = path(0);
-            const bool drop = emptyOrMissing(p, exists) || (a.args.size() > 1 && sameBytes(p, path(1)));
-            if (exists && drop) std::filesystem::remove(p, ec);
+        case IntentAction::Kind::MoveNote: notes.move(arg(a, 0), arg(a, 1)); break;
+        case IntentAction::Kind::CopyNote: notes.copy(arg(a, 0), arg(a, 1)); break;
+        case IntentAction::Kind::ReplaceNote: notes.replace(arg(a, 0), arg(a, 1)); break;
+        case IntentAction::Kind::DropNoteCopy:
+            notes.dropCopy(arg(a, 0), a.args.size() > 1 ? std::optional<std::string_view>(arg(a, 1)) : std::nullopt);
             break;
-        }
         default: break;
     }
 }

@@ -10,7 +10,7 @@
 
 namespace zelt::store {
 
-Session::Session(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+Session::Session(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)), notes_(dataDir_) {}
 
 void Session::setNetworkControlDir(const std::string& dir) {
     std::error_code ec;

@@ -2,6 +2,8 @@
 // password prompt, and the grouping of many posts into one transaction per file for long loops.
 #pragma once
 
+#include "store/note_store.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +26,8 @@ public:
     explicit Session(std::filesystem::path dataDir);
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // The note files of the data directory's master records.
+    const NoteStore& notes() const { return notes_; }
     // The directory where the engine keeps its shared control file; must exist.
     void setNetworkControlDir(const std::string& dir);
     const std::string& networkControlDir() const { return netDir_; }
@@ -60,6 +64,7 @@ private:
     void commitAll();
 
     std::filesystem::path dataDir_;
+    NoteStore notes_;
     std::string netDir_;
     std::vector<std::string> passwords_;
     PasswordPrompt prompt_;

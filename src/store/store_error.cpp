@@ -63,6 +63,9 @@ const FaultName kNames[] = {
     {Fault::SafetyCopyFileMissing, "safety copy: file missing"},
     {Fault::SafetyCopyFolderMissing, "safety copy: folder missing"},
     {Fault::CommandPending, "a command cut short is pending"},
+    {Fault::NoteNotCreated, "note cannot be created"},
+    {Fault::NoteUnreadable, "note cannot be read"},
+    {Fault::NoteUnwritable, "note cannot be written"},
 };
 
 void append(std::string& out, const char* key, const std::string& v) {

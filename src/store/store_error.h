@@ -41,6 +41,9 @@ enum class Fault {
     SafetyCopyNoList, SafetyCopyListUnreadable, SafetyCopyListCut, SafetyCopyFileMissing, SafetyCopyFolderMissing,
     // The data directory still holds the journal `file` of a command a crash cut short.
     CommandPending,
+    // Note `file` (stored name) could not be made, read or written; `value` names it as the user
+    // reads it: the stored name for a note not made, the file's own name otherwise.
+    NoteNotCreated, NoteUnreadable, NoteUnwritable,
 };
 
 struct FaultInfo {

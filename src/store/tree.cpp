@@ -6,10 +6,8 @@
 #include "store/store_error.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <system_error>
-#include <unordered_map>
 
 namespace zelt::store {
 namespace {
@@ -92,71 +90,46 @@ std::string noteFileName(Copy copy, std::string_view table, long long sv) {
 
 namespace {
 
-// Directory listings by lower-case name, kept while the directory's modification time stays the
-// same, so that looking for many missing files in a large directory scans it once.
-struct Listing {
-    std::filesystem::file_time_type mtime;
-    std::chrono::steady_clock::time_point readAt;
-    std::chrono::steady_clock::duration readTook{};
-    std::unordered_map<std::string, std::string> byLowerName;
-};
-
 std::string lowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return s;
 }
 
-std::unordered_map<std::string, Listing>& listings() {
-    static std::unordered_map<std::string, Listing> cache;
-    return cache;
-}
+// Names with at most this many ASCII letters are looked for spelling by spelling (2^6 looks at
+// most); longer ones by reading the directory. A note ("12.vrk") thus costs eight looks at most,
+// however many thousand notes share its folder, and nothing needs to be remembered between looks:
+// whatever another program adds or removes is seen at once.
+constexpr int kMostLettersTriedOneByOne = 6;
 
 // The entry of `dir` whose name equals `part` in another case, or nothing.
 std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& dir, const std::string& part) {
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < part.size(); ++i)
+        if ((part[i] >= 'a' && part[i] <= 'z') || (part[i] >= 'A' && part[i] <= 'Z')) letters.push_back(i);
     std::error_code ec;
-    const auto mtime = std::filesystem::last_write_time(dir, ec);
-    if (ec) return std::nullopt;
-    Listing& l = listings()[dir.string()];
-    const auto read = [&] {
-        l.byLowerName.clear();
-        l.mtime = mtime;
-        const auto started = std::chrono::steady_clock::now();
-        for (std::filesystem::directory_iterator it(dir, ec), endIt; !ec && it != endIt; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            l.byLowerName.emplace(lowerAscii(name), name);
+    if (static_cast<int>(letters.size()) <= kMostLettersTriedOneByOne) {
+        // Every spelling, lower case first: the spelling the program itself writes is found early.
+        std::string spelling = lowerAscii(part);
+        for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+            for (size_t k = 0; k < letters.size(); ++k) {
+                char& c = spelling[letters[k]];
+                const bool upper = (mask >> k) & 1u;
+                if (upper != (c >= 'A' && c <= 'Z')) c = static_cast<char>(upper ? c - 32 : c + 32);
+            }
+            if (spelling != part && std::filesystem::exists(dir / spelling, ec)) return dir / spelling;
         }
-        l.readAt = std::chrono::steady_clock::now();
-        l.readTook = l.readAt - started;
-    };
-    // The modification time has a coarse tick: a listing is trusted for a miss only while it is
-    // fresh, and a remembered name is checked before it is used. Fresh is a second, or ten times
-    // what reading the listing took, so that a directory of many thousand note files is not read
-    // again and again while a walk creates the missing ones.
-    if (l.byLowerName.empty() || l.mtime != mtime) read();
-    auto hit = l.byLowerName.find(lowerAscii(part));
-    const auto trusted = std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1), 10 * l.readTook);
-    const bool stale = hit == l.byLowerName.end() ? std::chrono::steady_clock::now() - l.readAt > trusted
-                                                  : !std::filesystem::exists(dir / hit->second, ec);
-    if (stale) {
-        read();
-        hit = l.byLowerName.find(lowerAscii(part));
+        return std::nullopt;
     }
-    if (hit == l.byLowerName.end()) return std::nullopt;
-    return dir / hit->second;
+    const std::string wanted = lowerAscii(part);
+    for (std::filesystem::directory_iterator it(dir, ec), endIt; !ec && it != endIt; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (lowerAscii(name) == wanted) return dir / name;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
-
-void noteCreatedFile(const std::filesystem::path& path) {
-    const std::filesystem::path dir = path.parent_path();
-    auto it = listings().find(dir.string());
-    if (it == listings().end()) return;
-    std::error_code ec;
-    it->second.mtime = std::filesystem::last_write_time(dir, ec);
-    const std::string name = path.filename().string();
-    it->second.byLowerName.emplace(lowerAscii(name), name);
-}
 
 std::filesystem::path resolvePath(const std::filesystem::path& dataDir, std::string_view storedName) {
     std::filesystem::path result = dataDir;

@@ -1,0 +1,253 @@
+#include "store/note_store.h"
+
+#include "store/store_error.h"
+#include "store/tree.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zelt::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slashed(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+// The note's own file name, as the messages about reading and writing it name it ("2.vrk").
+std::string fileNameOf(std::string_view name) {
+    const size_t slash = name.find_last_of("\\/");
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+StoreError noteFault(Fault kind, std::string_view name, std::string value) {
+    FaultInfo info;
+    info.kind = kind;
+    info.file = std::string(name);
+    info.value = std::move(value);
+    return StoreError(std::move(info));
+}
+
+// Makes `path` empty if nothing is there: one system call decides, so a walk over many records
+// without notes creates each with one call more. True when the file is there afterwards.
+bool createEmpty(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENOENT) {
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) return errno == EEXIST;
+    ::close(fd);
+    return true;
+}
+
+// Best effort: a note move the next power loss must not undo.
+void syncDir(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool emptyOrMissing(const fs::path& p, bool& exists) {
+    std::error_code ec;
+    exists = fs::exists(p, ec);
+    if (!exists) return true;
+    const auto size = fs::file_size(p, ec);
+    return !ec && size == 0;
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    std::ostringstream xs, ys;
+    xs << x.rdbuf();
+    ys << y.rdbuf();
+    return xs.str() == ys.str();
+}
+
+// Puts a copy of `from` at `to`: copied beside and renamed into place, so that a crash never
+// leaves half a note that a later run would take for a whole one. A copy that fails leaves `to`.
+void placeCopy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::path tmp = to;
+    tmp += ".~tmp";
+    if (!fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec)) return;
+    const int fd = ::open(tmp.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    fs::rename(tmp, to, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return;
+    }
+    syncDir(to.parent_path());
+}
+
+// The rename in write() would replace a note whatever its own permissions say; a note the user
+// may not write must stay as it is.
+bool writable(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return false;
+    const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+StoreError noteUnreadable(std::string_view name) { return noteFault(Fault::NoteUnreadable, name, fileNameOf(name)); }
+
+NoteStore::NoteStore(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+fs::path NoteStore::locate(std::string_view name) const { return resolvePath(dataDir_, name); }
+
+fs::path NoteStore::ensure(std::string_view name) const {
+    // The spelling this program writes is found with one look; other spellings need the lookup.
+    const fs::path direct = dataDir_ / slashed(name);
+    std::error_code ec;
+    if (fs::exists(direct, ec)) return direct;
+    const fs::path path = locate(name);
+    if (!createEmpty(path)) throw noteFault(Fault::NoteNotCreated, name, std::string(name));
+    return path;
+}
+
+size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from) const {
+    // The folder as this program spells it; when it is spelt otherwise on disk, or cannot be
+    // read, every note takes the one-note path.
+    const fs::path dir = dataDir_ / slashed(folder);
+    std::unordered_set<std::string> present, presentLower;
+    std::error_code ec;
+    bool listed = false;
+    for (fs::directory_iterator it(dir, ec), end; !ec; it.increment(ec)) {
+        if (it == end) {
+            listed = true;
+            break;
+        }
+        const std::string file = it->path().filename().string();
+        presentLower.insert(lowerAscii(file));
+        present.insert(file);
+    }
+    for (size_t i = from; i < names.size(); ++i) {
+        const std::string& stored = names[i];
+        const std::string file = fileNameOf(stored);
+        const bool inDir = listed && stored.size() == folder.size() + file.size() &&
+                           stored.compare(0, folder.size(), folder) == 0;
+        if (inDir && present.count(file)) continue;
+        if (inDir && !presentLower.count(lowerAscii(file))) {
+            // No spelling of it is there: it is made right here, as the one-note path would.
+            if (createEmpty(dir / file)) {
+                present.insert(file);
+                presentLower.insert(lowerAscii(file));
+                continue;
+            }
+        }
+        try {
+            ensure(stored);
+        } catch (const StoreError&) {
+            return i;
+        }
+    }
+    return names.size();
+}
+
+std::optional<std::string> NoteStore::read(std::string_view name) const {
+    const fs::path path = locate(name);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return std::nullopt;
+    const StoreError unreadable = noteUnreadable(name);
+    // A folder or device in the note's place opens on some systems and reads as nothing.
+    if (ec || status.type() != fs::file_type::regular) throw unreadable;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw unreadable;
+    std::string bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    if (in.bad()) throw unreadable;
+    return bytes;
+}
+
+void NoteStore::write(std::string_view name, const std::string& bytes) const {
+    const fs::path path = ensure(name);
+    const StoreError failure = noteFault(Fault::NoteUnwritable, name, fileNameOf(name));
+    if (!writable(path)) throw failure;
+    const fs::path temp = path.string() + ".~tmp";
+    std::error_code ec;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.close();
+        if (!out) {
+            fs::remove(temp, ec);
+            throw failure;
+        }
+    }
+    fs::permissions(temp, fs::status(path, ec).permissions(), ec);
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw failure;
+    }
+}
+
+void NoteStore::move(std::string_view fromName, std::string_view toName) const {
+    const fs::path from = locate(fromName), to = locate(toName);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return;
+    bool exists = false;
+    if (!emptyOrMissing(to, exists)) return;  // a note with text is never overwritten
+    if (exists && !fs::remove(to, ec)) return;
+    fs::create_directories(to.parent_path(), ec);
+    fs::rename(from, to, ec);
+    if (ec) return;
+    syncDir(to.parent_path());
+    syncDir(from.parent_path());
+}
+
+void NoteStore::copy(std::string_view fromName, std::string_view toName) const {
+    const fs::path from = locate(fromName), to = locate(toName);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return;
+    bool exists = false;
+    if (!emptyOrMissing(to, exists)) return;
+    placeCopy(from, to);
+}
+
+void NoteStore::replace(std::string_view fromName, std::string_view toName) const {
+    const fs::path from = locate(fromName), to = locate(toName);
+    std::error_code ec;
+    if (!fs::exists(from, ec) || sameBytes(from, to)) return;
+    placeCopy(from, to);
+}
+
+void NoteStore::dropCopy(std::string_view name, std::optional<std::string_view> original) const {
+    const fs::path p = locate(name);
+    bool exists = false;
+    const bool drop = emptyOrMissing(p, exists) || (original && sameBytes(p, locate(*original)));
+    std::error_code ec;
+    if (exists && drop) fs::remove(p, ec);
+}
+
+}  // namespace zelt::store

@@ -1,0 +1,63 @@
+// The note files of master records (operational information): the one owner of finding, creating,
+// reading, writing, moving and copying them on disk, with the cost of a few looks per note however
+// many notes its folder holds.
+#pragma once
+
+#include "store/store_error.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelt::store {
+
+// Notes are named as stored ("ZELT\12.vrk", "Arxiv\BDS\7.vrk"; see noteFileName in store/tree.h)
+// and found whatever the case of their name on disk. Failures a user must hear of are StoreErrors
+// (NoteNotCreated, NoteUnreadable, NoteUnwritable) naming the note; the steps a command's journal
+// runs (move, copy, replace, dropCopy) are best effort and silent, as a journal step must be
+// repeatable.
+class NoteStore {
+public:
+    explicit NoteStore(std::filesystem::path dataDir);
+
+    // Where note `name` is on disk: the spelling that exists, or this program's spelling when none does.
+    std::filesystem::path locate(std::string_view name) const;
+
+    // Creates note `name` empty when no spelling of it exists (a record shown without a note gets
+    // one); returns its path. NoteNotCreated when it cannot be made.
+    std::filesystem::path ensure(std::string_view name) const;
+    // ensure() for each of `names` from position `from` on, in order, all of them notes of the
+    // table folder `folder` ("ZELT\"): the folder is listed once instead of looking for each note.
+    // Returns the position of the first note that cannot be made (those before it are made), or
+    // names.size().
+    size_t ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from) const;
+
+    // The bytes of note `name`; nothing when there is no note. NoteUnreadable when something
+    // that is not a readable file stands in its place (a folder, a file the user may not read).
+    std::optional<std::string> read(std::string_view name) const;
+    // Replaces note `name` with `bytes`, made first when missing: written beside and renamed over
+    // it, so a crash never leaves half a note, keeping the note's permissions. A note the user may
+    // not write is left as it is: NoteUnwritable.
+    void write(std::string_view name, const std::string& bytes) const;
+
+    // Journal steps over notes.
+    // Moves `from` to `to` unless `to` already holds text (an empty `to` gives way).
+    void move(std::string_view from, std::string_view to) const;
+    // Copies `from` to `to` unless `to` already holds text.
+    void copy(std::string_view from, std::string_view to) const;
+    // Puts the bytes of `from` in place of `to`, whatever `to` holds; no `from` leaves `to` alone.
+    void replace(std::string_view from, std::string_view to) const;
+    // Takes back a note a command put at `name`: removed when empty, or when it holds the same
+    // bytes as `original` (the note it was copied from), when one is given.
+    void dropCopy(std::string_view name, std::optional<std::string_view> original) const;
+
+private:
+    std::filesystem::path dataDir_;
+};
+
+// The failure of a note `name` that cannot be read, as NoteStore::read reports it.
+StoreError noteUnreadable(std::string_view name);
+
+}  // namespace zelt::store
