@@ -288,10 +288,15 @@ TEST_F(TransferTest, TransferAndCheckEachWriteASafetyCopyBeforeChangingAnything)
     EXPECT_EQ(storedIn(copies[0].dir, 1, {"F", "I"}), "Старая\tАнна\n");
     EXPECT_EQ(storedIn(copies[1].dir, 1, {"F", "I"}), "Новая\tАнна\n");
     EXPECT_TRUE(fs::exists(copies[0].dir / "ZELT/1.vrk"));
-    // and the check deleted the stale live minor, which the copy can give back
+    // The check changes no note and no archive table: its copy holds neither.
+    EXPECT_TRUE(copies[1].noteFolders.empty());
+    EXPECT_EQ(copies[1].tableFiles, (std::vector<std::string>{"ZELT\\ZELT.db", "PNU\\PNU.db", "PKO\\PKO.db", "PIR\\PIR.db",
+                                                             "BDS\\BDS.db", "SD\\SD.db", "PKOR\\PKOR.db", "PR\\PR.db"}));
+    // and the check deleted the stale live minor, which the copy can give back with his note
     EXPECT_EQ(stored(1, {"F"}), "");
     store::restoreSafetyCopy(dir.path(), copies[1].dir);
     EXPECT_EQ(stored(1, {"F", "I"}), "Новая\tАнна\n");
+    EXPECT_EQ(testing::readFile(dir / "ZELT/1.vrk"), "{\\rtf1 own}");
 }
 
 TEST_F(TransferTest, ACopyThatCannotBeWrittenStopsTheTransferBeforeAnyChange) {
