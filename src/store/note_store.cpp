@@ -74,6 +74,18 @@ bool emptyOrMissing(const fs::path& p, bool& exists) {
     return !ec && size == 0;
 }
 
+// The names in `dir`, as spelt and in lower case; false when it cannot be listed whole.
+bool listNames(const fs::path& dir, std::unordered_set<std::string>& spelt, std::unordered_set<std::string>& lowered) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec; it.increment(ec)) {
+        if (it == end) return true;
+        const std::string file = it->path().filename().string();
+        lowered.insert(lowerAscii(file));
+        spelt.insert(file);
+    }
+    return false;
+}
+
 bool sameBytes(const fs::path& a, const fs::path& b) {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
     if (!x || !y) return false;
@@ -138,17 +150,7 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
     // read, every note takes the one-note path.
     const fs::path dir = dataDir_ / slashed(folder);
     std::unordered_set<std::string> present, presentLower;
-    std::error_code ec;
-    bool listed = false;
-    for (fs::directory_iterator it(dir, ec), end; !ec; it.increment(ec)) {
-        if (it == end) {
-            listed = true;
-            break;
-        }
-        const std::string file = it->path().filename().string();
-        presentLower.insert(lowerAscii(file));
-        present.insert(file);
-    }
+    const bool listed = listNames(dir, present, presentLower);
     for (size_t i = from; i < names.size(); ++i) {
         const std::string& stored = names[i];
         const std::string file = fileNameOf(stored);
@@ -170,6 +172,18 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
         }
     }
     return names.size();
+}
+
+std::optional<std::unordered_set<std::string>> NoteStore::namesIn(std::string_view folder) const {
+    const fs::path dir = locate(folder);
+    std::error_code ec;
+    std::unordered_set<std::string> spelt, lowered;
+    if (!fs::exists(dir, ec)) {
+        if (ec) return std::nullopt;
+        return lowered;
+    }
+    if (!listNames(dir, spelt, lowered)) return std::nullopt;
+    return lowered;
 }
 
 std::optional<std::string> NoteStore::read(std::string_view name) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zelt::store {
@@ -33,6 +34,11 @@ public:
     // Returns the position of the first note that cannot be made (those before it are made), or
     // names.size().
     size_t ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from) const;
+
+    // The names (in lower case) of what table folder `folder` ("Perenos\ZELT\", found in any case)
+    // holds, from one listing of it: whether a note is there at all, for many notes at once.
+    // Nothing when the folder cannot be listed; empty when there is no folder.
+    std::optional<std::unordered_set<std::string>> namesIn(std::string_view folder) const;
 
     // The bytes of note `name`; nothing when there is no note. NoteUnreadable when something
     // that is not a readable file stands in its place (a folder, a file the user may not read).

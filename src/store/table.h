@@ -103,6 +103,10 @@ public:
     void setTextAt(int index, std::string_view text);
     void setNumberAt(int index, double v);
     void setDateAt(int index, int serial);
+    // Field `index` takes what field `fromIndex` of `from`'s current record shows, as
+    // setTextAt(index, from.textAt(fromIndex)) would take it, without the text in between where the
+    // value carries over as it is: a merge copies whole records this way.
+    void setFromField(int index, const Table& from, int fromIndex);
     // 1-based positions, as the batch append and the positional copies count them.
     std::string textByPosition(int position) const { return textAt(position - 1); }
     void setTextByPosition(int position, std::string_view text) { setTextAt(position - 1, text); }
@@ -178,6 +182,8 @@ private:
     void requireActive() const;
     void requireEditing(int index) const;
     void setValueAt(int index, Value v);
+    // How many characters a text typed into field `index` keeps (0: all).
+    int textLimit(int index) const;
     void checkBrowseMode();
     void beginInsert();
     // Back to a closed table's state: no store, no list, no record.
