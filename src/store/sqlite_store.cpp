@@ -30,22 +30,26 @@ void bindValue(sql::Statement& st, int param, const FieldDef& f, const Value& v)
 
 // The value of column `c` as a field of type `type` reads it.
 void decodeColumn(const sql::Statement& st, int c, FieldType type, Value& v) {
-    if (st.isNull(c)) return;
+    const int stored = st.columnType(c);
+    if (stored == SQLITE_NULL) return;
     switch (type) {
         case FieldType::Alpha:
         case FieldType::Memo:
             v.null = false;
             v.text = std::string(st.columnText(c));
+            v.canonical = stored == SQLITE_TEXT;
             break;
         case FieldType::Date:
             if (const auto d = parseIsoDate(st.columnText(c))) {
                 v.null = false;
                 v.number = *d;
             }
+            v.canonical = !v.null && stored == SQLITE_TEXT;
             break;
         default:
             v.null = false;
             v.number = st.columnDouble(c);
+            v.canonical = stored == SQLITE_FLOAT || stored == SQLITE_INTEGER;
     }
 }
 

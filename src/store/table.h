@@ -105,7 +105,8 @@ public:
     void setDateAt(int index, int serial);
     // Field `index` takes what field `fromIndex` of `from`'s current record shows, as
     // setTextAt(index, from.textAt(fromIndex)) would take it, without the text in between where the
-    // value carries over as it is: a merge copies whole records this way.
+    // value carries over as it is: a merge copies whole records this way. While editing a stored
+    // record, a field whose file already holds just that value is not written again.
     void setFromField(int index, const Table& from, int fromIndex);
     // 1-based positions, as the batch append and the positional copies count them.
     std::string textByPosition(int position) const { return textAt(position - 1); }
@@ -138,6 +139,10 @@ public:
     // The stored value of `field` of each record shown, in the order shown, as the current record
     // would hold it there: what a walk reading only that field would find.
     std::vector<Value> valuesShown(std::string_view field);
+    // The stored values of `fields` (0-based indexes, in that order) of every record shown, one
+    // record at a time in no particular order: one read of the file for a question about all of
+    // them, without the list of records a walk needs.
+    void forEachShown(const std::vector<int>& fields, const std::function<void(const std::vector<Value>&)>& row);
     // For a detail table: the count recordCount() would give with the master standing on each of
     // the records the master shows, in the master's order; one read of each file, however many
     // masters there are.

@@ -43,6 +43,17 @@ std::vector<Value> Table::valuesShown(std::string_view field) {
     return out;
 }
 
+void Table::forEachShown(const std::vector<int>& fields, const std::function<void(const std::vector<Value>&)>& row) {
+    requireActive();
+    checkBrowseMode();
+    ensureFirst();
+    std::vector<Value> values(fields.size());
+    forEachRow(ListQuery::Rows, fields, [&](const StoredRow& r) {
+        for (size_t k = 0; k < fields.size(); ++k) values[k] = r.value(fields[k]);
+        row(values);
+    });
+}
+
 std::optional<std::string> Table::linkKey(const StoredRow& row, const std::vector<int>& linkFields) const {
     std::string key;
     for (int f : linkFields) {

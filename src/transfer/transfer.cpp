@@ -58,8 +58,11 @@ const std::vector<Phase>& phases() {
     return list;
 }
 
-// Persons merged under one journal at most; a crash takes back at most these.
-constexpr size_t kGroupSize = 1000;
+// Persons merged under one journal at most; a crash takes back at most these. Each group costs
+// some twenty syncs (its journal twice, a commit and a checkpoint of each file, its finish steps),
+// which on a slow disk outweigh the merging of a thousand persons; its journal holds a restore
+// line of every record it may overwrite, a few megabytes at this size.
+constexpr size_t kGroupSize = 5000;
 
 long long svOf(const store::Table& t) { return static_cast<long long>(std::trunc(t.asNumber("Sv"))); }
 
