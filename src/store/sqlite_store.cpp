@@ -174,6 +174,11 @@ SqliteStore::SqliteStore(Session& session, const std::string& fileName, const La
     // A store opened for one write of a closed table leaves the file's indexes as they are.
     if (!options_.readOnly && options_.grouped) addMissingIndexes(db_, layout_, lookupIndexesOf(layout_.name));
     prepare();
+    // A read-only file is one nobody writes while it is open (a transfer file; its cursors keep
+    // what they read ahead on that ground): one read transaction from here to the close spares
+    // every question the lock taken and given back around it, which cost more than a person's
+    // detail lookup itself.
+    if (options_.readOnly) db_.exec("BEGIN");
 }
 
 SqliteStore::~SqliteStore() {

@@ -138,7 +138,10 @@ public:
     std::map<std::string, long> countsByText(std::string_view field);
     // The stored value of `field` of each record shown, in the order shown, as the current record
     // would hold it there: what a walk reading only that field would find.
-    std::vector<Value> valuesShown(std::string_view field);
+    std::vector<Value> valuesShown(std::string_view field) { return valuesShown(std::vector<int>{fieldIndex(field)}); }
+    // The same for `fields` (0-based indexes), one record after the other: record r's values are
+    // at [r * fields.size(), (r + 1) * fields.size()), in the order of `fields`.
+    std::vector<Value> valuesShown(const std::vector<int>& fields);
     // The stored values of `fields` (0-based indexes, in that order) of every record shown, one
     // record at a time in no particular order: one read of the file for a question about all of
     // them, without the list of records a walk needs.

@@ -128,10 +128,7 @@ public:
         sourceNotes_ = tables_.session().notes().namesIn(store::tableDirName(phase_.sourceCopy, phase_.table));
         for (int n : sourceTablesOf(phase_)) openReadOnly(tables_.table(n));
         for (int n : targetTablesOf(phase_)) tables_.table(n).open();
-        const int count = source_.recordCount();
-        std::vector<std::string> keys;
-        keys.reserve(static_cast<size_t>(count));
-        for (int row = 0; row < count; ++row) keys.push_back(sourceIndex_.keyOfRow(source_, row));
+        const std::vector<std::string> keys = sourceIndex_.keysShown(source_);
         index_.build(target_);
         Counters counters(tables_, targetTablesOf(phase_));
         // The phase's tables are all closed when it ends: no note is shown from inside it, and a
