@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "store/layout.h"
 #include "store/note_store.h"
+#include "store/record_cursor.h"
 #include "store/session.h"
 #include "store/sqlite.h"
 #include "store/store_error.h"
@@ -215,6 +216,11 @@ void runNoteAction(Session& session, const IntentAction& a) {
 }  // namespace
 
 void runIntentActions(Session& session, const std::vector<IntentAction>& actions) {
+    // The steps write the files past every table object: rows a cursor read ahead are not to be
+    // trusted afterwards, whether the steps end or fail.
+    struct CountWrite {
+        ~CountWrite() { noteWrite(); }
+    } countWrite;
     OpenFiles files(session);
     for (const IntentAction& a : actions) {
         switch (a.kind) {
