@@ -129,6 +129,22 @@ TEST_F(TransferTest, MatchedMinorWithoutATransferredNoteKeepsHisOwn) {
     EXPECT_EQ(noteText("ZELT/1.vrk"), "{\\rtf1 operational}");
 }
 
+TEST_F(TransferTest, TransferredNotesAreFoundWhateverTheCaseOfTheirNames) {
+    seed(1, {{{"F", "Свой"}, {"I", "Иван"}, {"DR", "01.02.1990"}}});
+    note("ZELT/1.vrk", "{\\rtf1 operational}");
+    seed(17, {{{"Sv", "5"}, {"F", "Свой"}, {"I", "Иван"}, {"DR", "01.02.1990"}},
+              {{"Sv", "6"}, {"F", "Новый"}, {"I", "Яков"}, {"DR", "03.04.1991"}},
+              {{"Sv", "7"}, {"F", "Без"}, {"I", "Олег"}, {"DR", "05.06.1992"}}});
+    // Files from another installation, as another system may have spelt them.
+    fs::rename(dir / "Perenos/ZELT", dir / "Perenos/zelt");
+    note("Perenos/zelt/5.VRK", "{\\rtf1 found}");
+    note("Perenos/zelt/6.Vrk", "{\\rtf1 came}");
+    EXPECT_EQ(transfer("dump Table1 N F\n"), std::string(kConfirm) + "1\tСвой\n2\tНовый\n3\tБез\n");
+    EXPECT_EQ(noteText("ZELT/1.vrk"), "{\\rtf1 found}");
+    EXPECT_EQ(noteText("ZELT/2.vrk"), "{\\rtf1 came}");
+    EXPECT_EQ(noteText("ZELT/3.vrk"), "(none)");
+}
+
 TEST_F(TransferTest, OfTwoLiveMinorsWithTheSameKeyOnlyTheFirstIsUpdated) {
     seed(1, {{{"F", "Первый"}, {"I", "Иван"}}, {{"F", "Второй"}, {"I", "Иван"}}});
     seed(17, {{{"F", "Новый"}, {"I", "Иван"}}});
