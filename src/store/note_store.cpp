@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <set>
 #include <unordered_set>
 
 #include <fcntl.h>
@@ -93,27 +94,6 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     xs << x.rdbuf();
     ys << y.rdbuf();
     return xs.str() == ys.str();
-}
-
-// Puts a copy of `from` at `to`: copied beside and renamed into place, so that a crash never
-// leaves half a note that a later run would take for a whole one. A copy that fails leaves `to`.
-void placeCopy(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    fs::path tmp = to;
-    tmp += ".~tmp";
-    if (!fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec)) return;
-    const int fd = ::open(tmp.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    fs::rename(tmp, to, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return;
-    }
-    syncDir(to.parent_path());
 }
 
 // The rename in write() would replace a note whatever its own permissions say; a note the user
@@ -241,19 +221,91 @@ void NoteStore::move(std::string_view fromName, std::string_view toName) const {
 }
 
 void NoteStore::copy(std::string_view fromName, std::string_view toName) const {
-    const fs::path from = locate(fromName), to = locate(toName);
-    std::error_code ec;
-    if (!fs::exists(from, ec)) return;
-    bool exists = false;
-    if (!emptyOrMissing(to, exists)) return;
-    placeCopy(from, to);
+    NoteCopyBatch one(*this);
+    one.copy(fromName, toName);
+    one.finish();
 }
 
 void NoteStore::replace(std::string_view fromName, std::string_view toName) const {
-    const fs::path from = locate(fromName), to = locate(toName);
+    NoteCopyBatch one(*this);
+    one.replace(fromName, toName);
+    one.finish();
+}
+
+NoteCopyBatch::~NoteCopyBatch() {
     std::error_code ec;
-    if (!fs::exists(from, ec) || sameBytes(from, to)) return;
-    placeCopy(from, to);
+    for (const Copy& c : waiting_) fs::remove(c.beside, ec);
+}
+
+void NoteCopyBatch::copy(std::string_view fromName, std::string_view toName) {
+    const fs::path from = notes_.locate(fromName);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return;
+    const fs::path to = notes_.locate(toName);
+    finishIfWaiting(to);
+    bool exists = false;
+    if (!emptyOrMissing(to, exists)) return;  // a note with text is never overwritten
+    stage(from, to);
+}
+
+void NoteCopyBatch::replace(std::string_view fromName, std::string_view toName) {
+    const fs::path from = notes_.locate(fromName);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return;
+    const fs::path to = notes_.locate(toName);
+    finishIfWaiting(to);
+    if (sameBytes(from, to)) return;
+    stage(from, to);
+}
+
+void NoteCopyBatch::finishIfWaiting(const fs::path& to) {
+    if (waitingPlaces_.count(to.string())) finish();
+}
+
+// A copy that cannot be written leaves `to` as it is: the steps are best effort.
+void NoteCopyBatch::stage(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::path beside = to;
+    beside += ".~tmp";
+    if (!fs::copy_file(from, beside, fs::copy_options::overwrite_existing, ec)) return;
+    waiting_.push_back({beside, to});
+    waitingPlaces_.insert(to.string());
+}
+
+void NoteCopyBatch::finish() {
+    if (waiting_.empty()) return;
+    // A few copies are synced one by one; many at once with one sync of their file system, which
+    // costs about what one sync of a file does.
+    constexpr size_t kSyncedOneByOne = 4;
+    if (waiting_.size() <= kSyncedOneByOne) {
+        for (const Copy& c : waiting_) {
+            const int fd = ::open(c.beside.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::fsync(fd);
+            ::close(fd);
+        }
+    } else {
+        // Each folder's file system: a folder of the tree may lie on another disk.
+        std::set<fs::path> folders;
+        for (const Copy& c : waiting_) folders.insert(c.to.parent_path());
+        for (const fs::path& folder : folders) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::syncfs(fd);
+            ::close(fd);
+        }
+    }
+    std::set<fs::path> folders;
+    std::error_code ec;
+    for (const Copy& c : waiting_) {
+        fs::rename(c.beside, c.to, ec);
+        if (ec) fs::remove(c.beside, ec);
+        else folders.insert(c.to.parent_path());
+    }
+    waiting_.clear();
+    waitingPlaces_.clear();
+    for (const fs::path& folder : folders) syncDir(folder);
 }
 
 void NoteStore::dropCopy(std::string_view name, std::optional<std::string_view> original) const {

@@ -51,7 +51,7 @@ public:
     // Journal steps over notes.
     // Moves `from` to `to` unless `to` already holds text (an empty `to` gives way).
     void move(std::string_view from, std::string_view to) const;
-    // Copies `from` to `to` unless `to` already holds text.
+    // Copies `from` to `to` unless `to` already holds text (NoteCopyBatch for many).
     void copy(std::string_view from, std::string_view to) const;
     // Puts the bytes of `from` in place of `to`, whatever `to` holds; no `from` leaves `to` alone.
     void replace(std::string_view from, std::string_view to) const;
@@ -61,6 +61,38 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+};
+
+// The note copies of one list of journal steps (a transfer group's copy-note and replace-note),
+// made durable together rather than with a sync of each note and of its folder: each copy is
+// written beside its place, one sync takes them all to the disk, then each is renamed into place
+// and each folder is synced once. A crash before the renames leaves only files beside the notes
+// (never taken for notes, and written again when the steps run again); a note renamed is whole.
+class NoteCopyBatch {
+public:
+    explicit NoteCopyBatch(const NoteStore& notes) : notes_(notes) {}
+    // What is written and not finished is removed.
+    ~NoteCopyBatch();
+    NoteCopyBatch(const NoteCopyBatch&) = delete;
+    NoteCopyBatch& operator=(const NoteCopyBatch&) = delete;
+
+    // NoteStore::copy and NoteStore::replace, the copy put in place by finish().
+    void copy(std::string_view from, std::string_view to);
+    void replace(std::string_view from, std::string_view to);
+    // Syncs the copies written, renames each into place and syncs their folders.
+    void finish();
+
+private:
+    struct Copy {
+        std::filesystem::path beside, to;
+    };
+    void stage(const std::filesystem::path& from, const std::filesystem::path& to);
+    // A note already waiting to be put in place is decided on again only once it is there.
+    void finishIfWaiting(const std::filesystem::path& to);
+
+    const NoteStore& notes_;
+    std::vector<Copy> waiting_;
+    std::unordered_set<std::string> waitingPlaces_;  // the `to` of each copy waiting
 };
 
 // The failure of a note `name` that cannot be read, as NoteStore::read reports it.
