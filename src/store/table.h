@@ -105,8 +105,8 @@ public:
     void setDateAt(int index, int serial);
     // Field `index` takes what field `fromIndex` of `from`'s current record shows, as
     // setTextAt(index, from.textAt(fromIndex)) would take it, without the text in between where the
-    // value carries over as it is: a merge copies whole records this way. While editing a stored
-    // record, a field whose file already holds just that value is not written again.
+    // value carries over as it is: a merge copies whole records this way. A field that would hold
+    // just what it holds (in a stored record: what its file holds) is not written again.
     void setFromField(int index, const Table& from, int fromIndex);
     // 1-based positions, as the batch append and the positional copies count them.
     std::string textByPosition(int position) const { return textAt(position - 1); }

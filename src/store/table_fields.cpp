@@ -88,12 +88,14 @@ void Table::setFromField(int index, const Table& from, int fromIndex) {
     const Value& shown = from.current()[static_cast<size_t>(fromIndex)];
     std::optional<Value> v = valueOfDisplayed(f, shown, source, textLimit(index));
     if (!v) throw unreadableText(*this, f, displayText(source, shown));
-    // A field that would store just what the file holds is left out of the update: a record's
-    // update rewrites the index of every field it writes, and a minor's grid has one per column.
+    // A field that would hold just what it holds is left alone, and nobody is told of a change:
+    // in a new record always (it is stored whole), in a stored record when the file holds that
+    // value in the form the program writes, so the update leaves the field out (an update
+    // rewrites the index of every field it writes, and a minor's grid has one per column).
     const Value& held = buf_[static_cast<size_t>(index)];
-    if (state_ == State::Edit && !dirty_[static_cast<size_t>(index)] && held.canonical && sameValue(held, *v)) {
+    const bool asStored = state_ == State::Insert || (!dirty_[static_cast<size_t>(index)] && held.canonical);
+    if (asStored && sameValue(held, *v)) {
         modified_ = true;
-        notifyLinks();
         return;
     }
     setValueAt(index, std::move(*v));
