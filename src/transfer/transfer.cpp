@@ -101,13 +101,16 @@ public:
         }
     }
     void appended(size_t i, long long counter) { highest_[i] = std::max(highest_[i], counter); }
-    // Drops whatever lies above these counters.
-    std::vector<Action> dropAbove() const {
+    // Drops whatever lies above these counters, or above `highest`, counters of these files
+    // remembered before.
+    std::vector<Action> dropAbove() const { return dropAbove(highest_); }
+    std::vector<Action> dropAbove(const std::vector<long long>& highest) const {
         std::vector<Action> out;
-        for (size_t i = 0; i < files_.size(); ++i) out.push_back({Kind::DropAppended, {files_[i], std::to_string(highest_[i])}});
+        for (size_t i = 0; i < files_.size(); ++i) out.push_back({Kind::DropAppended, {files_[i], std::to_string(highest[i])}});
         return out;
     }
     long long highest(size_t i) const { return highest_[i]; }
+    const std::vector<long long>& highest() const { return highest_; }
     const std::string& file(size_t i) const { return files_[i]; }
 
 private:
@@ -156,10 +159,19 @@ private:
         finish.push_back({kind, {noteOf(phase_.sourceCopy, sv), noteOf(phase_.targetCopy, targetSv)}});
     }
 
-    // What one person did, to be taken back alone when an error ends the merge inside him.
+    // What one person did, to be taken back alone when an error ends the merge inside him: what
+    // was appended above the counters at his start, and the record he overwrote. Kept as
+    // counters and a pointer, as nearly every person ends without an error.
     struct PersonUndo {
-        std::vector<Action> steps;
-        size_t finishBefore = 0;  // the group's finish steps of the persons before him
+        std::vector<long long> highest;
+        const Action* restore = nullptr;  // of the group's restore steps
+        size_t finishBefore = 0;          // the group's finish steps of the persons before him
+
+        std::vector<Action> steps(const Counters& counters) const {
+            std::vector<Action> out = counters.dropAbove(highest);
+            if (restore) out.push_back(*restore);
+            return out;
+        }
     };
 
     // The target record the source person is, if any: the first in table order with his key.
@@ -200,38 +212,43 @@ private:
         std::optional<store::Session::Batch> batch(std::in_place, session);
         for (size_t r = row; r < end && !source_.eof(); ++r, source_.next()) {
             PersonUndo undo;
-            undo.steps = counters.dropAbove();
+            undo.highest = counters.highest();
             undo.finishBefore = finish.size();
             try {
                 mergePerson(keys[r], counters, finish, undo, restoreOf);
             } catch (...) {
-                abandon(*batch, journal, intent, finish, undo);
+                abandon(*batch, journal, intent, finish, undo.steps(counters), undo.finishBefore);
                 throw;
             }
         }
         batch->commit();
         batch.reset();
-        intent.committed = true;
-        intent.finish = finish;
-        journal.write(intent);
+        commitJournal(journal, intent, finish);
         store::runIntentActions(session, finish);
         for (int n : phase_.targetDetails) tables_.table(n).refresh();
         journal.remove();
         return end;
     }
 
+    // The group's records are stored: the journal says so, with only the steps that finish it
+    // (a crash now finishes the group, and its undo steps, megabytes of them, are never run).
+    static void commitJournal(store::IntentJournal& journal, store::Intent& intent, const std::vector<Action>& finish) {
+        intent.committed = true;
+        intent.undo.clear();
+        intent.finish = finish;
+        journal.write(intent);
+    }
+
     // An error inside a person: the persons before him stay merged, what he did is taken back.
     // Should any of this fail too, the journal stays and the next start takes back the group.
     void abandon(store::Session::Batch& batch, store::IntentJournal& journal, store::Intent& intent,
-                 std::vector<Action>& finish, const PersonUndo& undo) {
+                 std::vector<Action>& finish, const std::vector<Action>& personUndo, size_t finishBefore) {
         try {
             for (int n : targetTablesOf(phase_)) tables_.table(n).cancel();
             batch.commit();
-            store::runIntentActions(tables_.session(), undo.steps);
-            finish.resize(undo.finishBefore);
-            intent.committed = true;
-            intent.finish = finish;
-            journal.write(intent);
+            store::runIntentActions(tables_.session(), personUndo);
+            finish.resize(finishBefore);
+            commitJournal(journal, intent, finish);
             store::runIntentActions(tables_.session(), finish);
             journal.remove();
             for (int n : targetTablesOf(phase_)) tables_.table(n).refresh();
@@ -246,7 +263,7 @@ private:
         if (found && !phase_.updates) return;  // already in the archive
         if (found) {
             const auto r = restoreOf.find(*found);
-            if (r != restoreOf.end()) undo.steps.push_back(*r->second);
+            if (r != restoreOf.end()) undo.restore = r->second;
             overwrite(*found, key, counters, finish);
         } else {
             append(key, counters, finish);
