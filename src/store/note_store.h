@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zelt::store {
@@ -55,6 +56,11 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    // Notes seen or made at the spelling this program writes: a walk shows the same records again
+    // and again, and each note is looked for on disk once. A note removed behind the program's
+    // back stays here until it is read; showing its record then makes no empty note, and a
+    // missing note reads as an empty one does.
+    mutable std::unordered_set<std::string> known_;
 };
 
 // The failure of a note `name` that cannot be read, as NoteStore::read reports it.

@@ -181,8 +181,13 @@ std::vector<IndexDef> indexesOf(Copy copy, std::string_view table) {
 
 std::vector<IndexDef> lookupIndexesOf(std::string_view table) {
     // The archive move narrows a master to one person by his link key.
-    if (isMasterTable(table)) return {{"zelt_Sv", {"Sv"}}};
-    return {};
+    std::vector<IndexDef> out;
+    if (isMasterTable(table)) out.push_back({"zelt_Sv", {"Sv"}});
+    // The deregistration reports count the records of a quarter by their reason: with the reason
+    // beside the date, a quarter is read from the index alone instead of from every record.
+    if (equalsIgnoreCaseAscii(table, "ZELT") || equalsIgnoreCaseAscii(table, "BDS"))
+        out.push_back({"zelt_DCcU", {"DCcU", "OCcU"}});
+    return out;
 }
 
 bool isLookupIndexName(std::string_view name) {

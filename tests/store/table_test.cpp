@@ -1532,15 +1532,15 @@ TEST(TableSetLifetime, DestroyingTheSetWithLinkedTablesIsSafe) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the store answers itself: the link-key lookup index, counts and narrowing by a number
+// What the store answers itself: its lookup indexes, counts and narrowing by a number
 
-TEST_F(StoreTest, LinkKeyLookupIndexIsAddedToAFileWithoutItWhenItCanBeWritten) {
+TEST_F(StoreTest, LookupIndexesAreAddedToAFileWithoutThemWhenItCanBeWritten) {
     const auto lookupIndexes = [&] {
         RawFile raw(fileOf(1));
-        return raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'zelt_Sv'");
+        return raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN ('zelt_Sv', 'zelt_DCcU')");
     };
-    EXPECT_EQ(lookupIndexes(), "1");  // a new file has it
-    RawFile(fileOf(1)).exec("DROP INDEX zelt_Sv");
+    EXPECT_EQ(lookupIndexes(), "2");  // a new file has them
+    RawFile(fileOf(1)).exec("DROP INDEX zelt_Sv; DROP INDEX zelt_DCcU");
     Table& z = t(1);
     {
         // Held by another program: the file opens and works without the index.
@@ -1553,7 +1553,7 @@ TEST_F(StoreTest, LinkKeyLookupIndexIsAddedToAFileWithoutItWhenItCanBeWritten) {
     EXPECT_EQ(lookupIndexes(), "0");
     z.close();
     z.open();
-    EXPECT_EQ(lookupIndexes(), "1");
+    EXPECT_EQ(lookupIndexes(), "2");
     // The store's own index is no order of the registry.
     EXPECT_THROW(z.setIndexName("zelt_Sv"), EngineError);
     EXPECT_EQ(z.indexName(), "");
