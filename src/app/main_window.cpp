@@ -101,7 +101,8 @@ void MainWindow::showReport(std::unique_ptr<reports::Document> document) {
     std::filesystem::create_directories(folder, ec);
     if (ec) throw EngineError("Не удаётся создать папку для отчётов " + folder.string());
     const std::filesystem::path path = reports::writeDocx(*document, folder);
-    lastReport_ = std::move(document);
+    lastReport_.reset();
+    if (ui_.keepsLastReport()) lastReport_ = std::move(document);
     if (!ui_.openDocument(path.string()))
         ui_.message("Отчёт записан в файл " + path.string() +
                     ", но открыть его не удалось: нет программы, которая открывает документы .docx. "
