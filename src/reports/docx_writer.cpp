@@ -113,7 +113,7 @@ void writeTable(XmlOut& xml, const Table& t) {
     for (double w : widths) out += "<w:gridCol w:w=\"" + std::to_string(twips(w)) + "\"/>";
     out += "</w:tblGrid>";
     bool header = true;
-    for (const auto& cells : t.rows()) {
+    t.forEachRow([&](const std::vector<Cell>& cells) {
         out += "<w:tr>";
         if (t.repeatsHeader()) out += header ? "<w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>" : "<w:trPr><w:cantSplit/></w:trPr>";
         header = false;
@@ -129,7 +129,7 @@ void writeTable(XmlOut& xml, const Table& t) {
         }
         out += "</w:tr>";
         xml.flushSome();
-    }
+    });
     out += "</w:tbl>";
 }
 
