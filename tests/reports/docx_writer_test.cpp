@@ -1,10 +1,13 @@
 // The .docx package: the stored ZIP container read back by Python's zipfile, and the XML parts.
 #include "reports/docx_writer.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,29 @@ TEST_F(DocxTest, EachWriteMakesNewFile) {
     fs::path second = writeDocx(doc, dir);
     EXPECT_NE(first, second);
     EXPECT_NE(readFile(first), readFile(second));
+}
+
+// The disk refuses the file part way through (here a limit on file size): the clerk is told the
+// file could not be written, and no half-written document is left in the folder.
+TEST_F(DocxTest, FileCutShortIsRemoved) {
+    Document doc;
+    typeLongDocument(doc);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;  // a quarter of what the document takes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        writeDocx(doc, dir);
+    } catch (const EngineError& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(message.rfind("Не удалось записать документ: " + dir.string() + "/report-", 0), 0u) << message;
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(DocxTest, MissingDirectoryIsEngineError) {
