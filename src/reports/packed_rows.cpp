@@ -64,15 +64,12 @@ void PackedRows::assign(size_t n, const Row& row) {
     codec_.encode(row, bytes);
     const std::string one = bytes;
     for (size_t i = 1; i < rowsPerBlock_; ++i) bytes += one;
-    Block full;
-    full.count = rowsPerBlock_;
-    full.packed = deflated(bytes);
-    full.bytes = bytes.size();
+    const std::string packed = deflated(bytes);
     for (; size_ + rowsPerBlock_ <= n; size_ += rowsPerBlock_) {
         blocks_.emplace_back();
-        blocks_.back().count = full.count;
-        blocks_.back().packed = full.packed;
-        blocks_.back().bytes = full.bytes;
+        blocks_.back().count = rowsPerBlock_;
+        blocks_.back().packed = packed;
+        blocks_.back().bytes = bytes.size();
     }
     while (size_ < n) push_back(row);
 }

@@ -2,6 +2,10 @@
 // reached, with blocks of three rows so that almost every step packs one block and unpacks another.
 #include "reports/packed_rows.h"
 
+#include "reports/document.h"
+
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace zelt::reports {
@@ -63,6 +67,65 @@ TEST(PackedRowsTest, AssignReplacesEveryRow) {
         rows.assign(n, rowOf({"new", ""}));
         EXPECT_EQ(textsOf(rows), Texts(n, {"new", ""})) << n << " rows";
     }
+}
+
+// Everything a cell holds, written out.
+std::string describe(const PackedRows::Row& row) {
+    std::string out;
+    const auto format = [&out](const CharFormat& f) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%g", f.size);
+        out += (f.bold ? " bold " : " plain ") + std::string(size);
+    };
+    for (const Cell& c : row) {
+        out += "[span " + std::to_string(c.span()) + " align " + std::to_string(c.paragraph().alignment) + " mark";
+        format(c.paragraph().mark);
+        for (const Run& r : c.paragraph().runs) {
+            out += " | " + r.text;
+            format(r.format);
+        }
+        out += "]";
+    }
+    return out;
+}
+
+// The cells of two tables' first rows side by side: runs in several formats, a mark of its own, a
+// merged cell, a line break, and cells of an alignment outside the usual two.
+PackedRows::Row richRow() {
+    Document doc;
+    Selection& s = doc.selection();
+    Table& odd = s.tablesAdd(1, 2);
+    odd.cell(1, 2).setText("справа");
+    odd.select();
+    s.setAlignment(-3);
+    s.collapse();
+    s.fontSize(9);
+    Table& t = s.tablesAdd(1, 4);
+    s.insertAfter("Мать");
+    s.setBold(true);
+    s.collapse();
+    s.fontSize(12.5);
+    s.insertAfter("\rОтец");
+    s.setAlignment(1);
+    t.cell(1, 3).setText("a");
+    t.cell(1, 4).setText("b");
+    t.merge(1, 3, 4);
+    PackedRows::Row row = odd.rowCells(1);
+    for (const Cell& c : t.rowCells(1)) row.push_back(c);
+    return row;
+}
+
+TEST(PackedRowsTest, CellsKeepFormatsAlignmentAndSpanThroughPacking) {
+    const PackedRows::Row row = richRow();
+    const std::string expected = describe(row);
+    ASSERT_EQ(expected,
+              "[span 1 align -3 mark plain 10][span 1 align -3 mark plain 10 | справа plain 10]"
+              "[span 1 align 1 mark plain 9 | Мать bold 9 | \nОтец bold 12.5]"
+              "[span 1 align 0 mark plain 9][span 2 align 0 mark plain 9 | a\nb plain 9]");
+    PackedRows rows(1);
+    for (int i = 0; i < 4; ++i) rows.push_back(row);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(describe(rows.row(i)), expected) << "row " << i;
+    rows.forEach([&expected](const PackedRows::Row& r) { EXPECT_EQ(describe(r), expected); });
 }
 
 }  // namespace
