@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "base/error.h"
 #include "base/text.h"
 
@@ -269,17 +271,18 @@ std::vector<ZipEntry> docxParts(const Document& doc) {
 std::filesystem::path writeDocx(const Document& doc, const std::filesystem::path& directory) {
     std::string stamp = timestamp();
     for (int n = 1; n < 10000; ++n) {
-        std::filesystem::path path =
-            directory / ("report-" + stamp + "-" + std::to_string(n) + ".docx");
-        // "x": create only; an existing name is skipped, never overwritten.
-        std::FILE* f = std::fopen(path.c_str(), "wbx");
+        const std::filesystem::path path = directory / ("report-" + stamp + "-" + std::to_string(n) + ".docx");
+        // Written under a name of its own and given the report's name only when whole, so that a
+        // program cut short never leaves half a document under a report's name. "x": create only.
+        const std::filesystem::path partial = path.string() + ".~tmp";
+        std::FILE* f = std::fopen(partial.c_str(), "wbx");
         if (!f) {
             if (errno == EEXIST) continue;
             throw EngineError(kWriteFailed + path.u8string());
         }
-        const auto discard = [&path] {
+        const auto discard = [&partial] {
             std::error_code ec;
-            std::filesystem::remove(path, ec);
+            std::filesystem::remove(partial, ec);
         };
         try {
             writePackage(doc, f);
@@ -296,7 +299,23 @@ std::filesystem::path writeDocx(const Document& doc, const std::filesystem::path
             discard();
             throw EngineError(kWriteFailed + path.u8string());
         }
-        return path;
+        // A link never replaces a report already there; a folder without links takes a rename.
+        std::error_code ec;
+        if (::link(partial.c_str(), path.c_str()) == 0) {
+            discard();
+            return path;
+        }
+        const int err = errno;
+        if (err == EEXIST) {
+            discard();
+            continue;
+        }
+        if (!std::filesystem::exists(path, ec)) {
+            std::filesystem::rename(partial, path, ec);
+            if (!ec) return path;
+        }
+        discard();
+        throw EngineError(kWriteFailed + path.u8string());
     }
     throw EngineError(kWriteFailed + directory.u8string());
 }

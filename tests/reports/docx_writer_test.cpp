@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +270,35 @@ TEST_F(DocxTest, FileCutShortIsRemoved) {
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(message.rfind("Не удалось записать документ: " + dir.string() + "/report-", 0), 0u) << message;
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A program killed while it writes a report never leaves half a document under a report's name:
+// every report-*.docx there is a whole package, ending with the zip's closing record.
+TEST_F(DocxTest, KilledWriteLeavesNoHalfReport) {
+    Document doc;
+    typeLongDocument(doc);
+    std::srand(7);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) writeDocx(doc, dir);
+        }
+        usleep(static_cast<useconds_t>(1000 + std::rand() % 150000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    int reports = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".docx") != 0) continue;
+        ++reports;
+        const std::string bytes = readFile(e.path());
+        ASSERT_GE(bytes.size(), 22u) << name;
+        EXPECT_EQ(bytes.compare(bytes.size() - 22, 4, "PK\x05\x06"), 0) << name << " is cut short";
+    }
+    EXPECT_GT(reports, 0);  // the kills came late enough for whole reports to be written as well
 }
 
 TEST_F(DocxTest, MissingDirectoryIsEngineError) {
