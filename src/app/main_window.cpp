@@ -210,13 +210,13 @@ void MainWindow::showMessage(const std::string& text) {
 }
 
 void MainWindow::noteFileShown(int number, const std::string& note) {
-    shownNotes_[number] = note.empty() ? std::filesystem::path() : session_.notes().locate(note);
+    shownNotes_[number] = note;
     editing_.noteShown(number, note);
 }
 
 std::filesystem::path MainWindow::shownNoteFile(int number) const {
     const auto it = shownNotes_.find(number);
-    return it == shownNotes_.end() ? std::filesystem::path() : it->second;
+    return it == shownNotes_.end() || it->second.empty() ? std::filesystem::path() : session_.notes().locate(it->second);
 }
 
 }  // namespace zelt::app

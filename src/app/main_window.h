@@ -84,7 +84,7 @@ private:
     store::TableSet tables_;
     void registerHandlers();
 
-    std::map<int, std::filesystem::path> shownNotes_;
+    std::map<int, std::string> shownNotes_;  // the stored note name, found on disk when asked
     bool activating_ = false;
     bool closeRequested_ = false;
     DataBinder binder_;
