@@ -169,7 +169,7 @@ SqliteStore::SqliteStore(Session& session, const std::string& fileName, const La
     session_.unlock(fileName_, check);
     // A store opened for one write of a closed table leaves the file's indexes as they are, and
     // its journal for the table's next opening to carry over.
-    if (!options_.readOnly && options_.grouped) addMissingIndexes(db_, layout_, lookupIndexesOf(layout_.name));
+    if (!options_.readOnly && options_.grouped) addMissingIndexes(db_, layout_, lookupIndexesOf(copyOfFile(fileName_), layout_.name));
     if (!options_.grouped) db_.leaveJournalOnClose();
     prepare();
 }
