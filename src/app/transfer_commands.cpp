@@ -49,12 +49,12 @@ void closeMergeTables(MainWindow& w) {
 }
 
 // The tables each command may change: the merge targets with their details, and the live tables
-// the check deletes from.
+// the check deletes from (it only reads the archive).
 const std::vector<int> kMergeTargets = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 33, 34, 35, 36};
 const std::vector<int> kCheckTargets = {1, 2, 3, 4, 9, 10, 11, 12};
 
-void writeCopy(MainWindow& w, const std::string& command, const std::vector<int>& tables) {
-    store::writeSafetyCopy(w.tables().session().dataDir(), stampOf(w.clock()), command, tables);
+void writeCopy(MainWindow& w, const std::string& command, const std::vector<int>& tables, store::CopiedNotes notes) {
+    store::writeSafetyCopy(w.tables().session().dataDir(), stampOf(w.clock()), command, tables, notes);
 }
 
 void transferData(MainWindow& w) {
@@ -66,7 +66,8 @@ void transferData(MainWindow& w) {
     transfer::checkSources(w.tables());
     // Everything up to here only reads; the copy is taken before the first change, and a copy
     // that cannot be written stops the command.
-    writeCopy(w, "Перенести данные", kMergeTargets);
+    // The merge replaces and copies note files, so their folders are in the copy.
+    writeCopy(w, "Перенести данные", kMergeTargets, store::CopiedNotes::MastersNotes);
     ProgressWindow progress(w, "Перенос данных в БД");
     transfer::mergeTransfer(w.tables(), progress);
     closeMergeTables(w);
@@ -79,8 +80,11 @@ void checkData(MainWindow& w) {
                                     "меньше чем дата снятия с учёта в архиве!");
     w.formActivate();
     if (!yes) return;
-    // Nothing has changed yet: the copy of the tables the check may delete from comes first.
-    writeCopy(w, "Проверка", kCheckTargets);
+    // Nothing has changed yet: the copy of the tables the check may delete from comes first. The
+    // check deletes records and leaves every note file as it is (a note outlives its record, as
+    // the delete hook leaves it), so the copy holds no notes: put back, the records find their
+    // notes where they were.
+    writeCopy(w, "Проверка", kCheckTargets, store::CopiedNotes::None);
     ProgressWindow progress(w, "Проверка БД");
     transfer::checkRegisters(w.tables(), progress);
 }

@@ -49,6 +49,63 @@ std::optional<double> parseNumber(std::string_view text) {
     return std::strtod(s.c_str(), nullptr);
 }
 
+std::optional<Value> valueOfText(const FieldDef& f, std::string_view text, int limit) {
+    Value v;
+    switch (f.type) {
+        case FieldType::Alpha:
+        case FieldType::Memo:
+            if (!text.empty()) {
+                v.null = false;
+                v.text = fitToField(text, limit);
+            }
+            return v;
+        case FieldType::Number: {
+            if (text.find_first_not_of(' ') == std::string_view::npos) return v;
+            const auto n = parseNumber(text);
+            if (!n) return std::nullopt;
+            v.null = false;
+            v.number = *n;
+            return v;
+        }
+        case FieldType::Date: {
+            if (text.find_first_not_of(' ') == std::string_view::npos) return v;
+            const auto d = parseDate(text);
+            if (!d) return std::nullopt;
+            v.null = false;
+            v.number = *d;
+            return v;
+        }
+        case FieldType::AutoInc: break;
+    }
+    return v;
+}
+
+std::optional<Value> valueOfDisplayed(const FieldDef& f, const Value& v, const FieldDef& from, int limit) {
+    const bool text = f.type == FieldType::Alpha || f.type == FieldType::Memo;
+    const bool fromText = from.type == FieldType::Alpha || from.type == FieldType::Memo;
+    if (v.null) return Value{};
+    if (text && fromText) {
+        if (v.text.empty()) return Value{};
+        Value out;
+        out.null = false;
+        out.text = fitToField(v.text, limit);
+        return out;
+    }
+    // A date shows as day.month.year with a four-digit year, which reads back as the same day; a
+    // whole number shows in digits and reads back exactly. Anything else goes by its text (a
+    // fraction shows with 15 digits).
+    const auto readableYear = [&] {
+        const int year = civilFromSerial(static_cast<int>(v.number)).year;
+        return year >= 1 && year <= 9999;
+    };
+    const bool sameDay = f.type == FieldType::Date && from.type == FieldType::Date && v.number == std::trunc(v.number) &&
+                         std::fabs(v.number) < 4e6 && readableYear();
+    const bool wholeNumber = f.type == FieldType::Number && from.type == FieldType::Number && v.number == std::trunc(v.number) &&
+                             std::fabs(v.number) < 1e15;
+    if (sameDay || wholeNumber) return v;
+    return valueOfText(f, displayText(from, v), limit);
+}
+
 Value convertForField(const FieldDef& f, const Value& v, const FieldDef& from) {
     if (v.null) return v;
     Value out;

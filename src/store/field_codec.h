@@ -20,6 +20,14 @@ std::string displayText(const FieldDef& f, const Value& v);
 // Reads a number as typed ("16", "-3", "16,5", "16.5"); nothing for other text.
 std::optional<double> parseNumber(std::string_view text);
 
+// The value field `f` stores when text `text` is typed into it: a text cut to `limit` characters (0
+// for no limit), a blank text blank; nothing when the text does not read as the field's number or
+// date.
+std::optional<Value> valueOfText(const FieldDef& f, std::string_view text, int limit);
+// What valueOfText(f, displayText(from, v), limit) gives, for `v` a value of a field like `from`,
+// without making the text where the value carries over as it is (texts, dates, whole numbers).
+std::optional<Value> valueOfDisplayed(const FieldDef& f, const Value& v, const FieldDef& from, int limit);
+
 // `v`, a value of a field like `from`, as field `f` holds it: texts cut to its size, a text that
 // does not read as its date or number blank.
 Value convertForField(const FieldDef& f, const Value& v, const FieldDef& from);

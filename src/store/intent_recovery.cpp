@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "store/layout.h"
 #include "store/note_store.h"
+#include "store/record_cursor.h"
 #include "store/session.h"
 #include "store/sqlite.h"
 #include "store/store_error.h"
@@ -199,13 +200,19 @@ void runTableAction(OpenFiles& files, const IntentAction& a) {
     }
 }
 
-void runNoteAction(Session& session, const IntentAction& a) {
+// A note step; copies wait in `copies` to be made durable together, and any other note step
+// first puts them in place, so the steps on notes keep their order.
+void runNoteAction(Session& session, NoteCopyBatch& copies, const IntentAction& a) {
     const NoteStore& notes = session.notes();
     switch (a.kind) {
-        case IntentAction::Kind::MoveNote: notes.move(arg(a, 0), arg(a, 1)); break;
-        case IntentAction::Kind::CopyNote: notes.copy(arg(a, 0), arg(a, 1)); break;
-        case IntentAction::Kind::ReplaceNote: notes.replace(arg(a, 0), arg(a, 1)); break;
+        case IntentAction::Kind::CopyNote: copies.copy(arg(a, 0), arg(a, 1)); break;
+        case IntentAction::Kind::ReplaceNote: copies.replace(arg(a, 0), arg(a, 1)); break;
+        case IntentAction::Kind::MoveNote:
+            copies.finish();
+            notes.move(arg(a, 0), arg(a, 1));
+            break;
         case IntentAction::Kind::DropNoteCopy:
+            copies.finish();
             notes.dropCopy(arg(a, 0), a.args.size() > 1 ? std::optional<std::string_view>(arg(a, 1)) : std::nullopt);
             break;
         default: break;
@@ -215,7 +222,13 @@ void runNoteAction(Session& session, const IntentAction& a) {
 }  // namespace
 
 void runIntentActions(Session& session, const std::vector<IntentAction>& actions) {
+    // The steps write the files past every table object: rows a cursor read ahead are not to be
+    // trusted afterwards, whether the steps end or fail.
+    struct CountWrite {
+        ~CountWrite() { noteWrite(); }
+    } countWrite;
     OpenFiles files(session);
+    NoteCopyBatch copies(session.notes());
     for (const IntentAction& a : actions) {
         switch (a.kind) {
             case IntentAction::Kind::DropAppended:
@@ -223,9 +236,10 @@ void runIntentActions(Session& session, const std::vector<IntentAction>& actions
             case IntentAction::Kind::Blank:
             case IntentAction::Kind::Empty:
             case IntentAction::Kind::Restore: runTableAction(files, a); break;
-            default: runNoteAction(session, a);
+            default: runNoteAction(session, copies, a);
         }
     }
+    copies.finish();
     files.commit();
 }
 

@@ -10,9 +10,10 @@
 
 namespace zelt::store {
 
-// Runs the steps in order on the files of the session's data directory, each table step one
-// durable commit of its own. Fails with an engine error on the first table file that cannot be
-// opened or written; the steps are idempotent, so running the whole list again is safe.
+// Runs the steps in order on the files of the session's data directory: the table steps in one
+// durable commit per file at the end, the note copies made durable together (NoteCopyBatch).
+// Fails with an engine error on the first table file that cannot be opened or written; the steps
+// are idempotent, so running the whole list again is safe.
 void runIntentActions(Session& session, const std::vector<IntentAction>& actions);
 
 // The highest counter N in the table file (0 when it holds no record): records a command appends

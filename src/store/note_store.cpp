@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <set>
 #include <unordered_set>
 
 #include <fcntl.h>
@@ -74,6 +75,18 @@ bool emptyOrMissing(const fs::path& p, bool& exists) {
     return !ec && size == 0;
 }
 
+// The names in `dir`, as spelt and in lower case; false when it cannot be listed whole.
+bool listNames(const fs::path& dir, std::unordered_set<std::string>& spelt, std::unordered_set<std::string>& lowered) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec; it.increment(ec)) {
+        if (it == end) return true;
+        const std::string file = it->path().filename().string();
+        lowered.insert(lowerAscii(file));
+        spelt.insert(file);
+    }
+    return false;
+}
+
 bool sameBytes(const fs::path& a, const fs::path& b) {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
     if (!x || !y) return false;
@@ -81,27 +94,6 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     xs << x.rdbuf();
     ys << y.rdbuf();
     return xs.str() == ys.str();
-}
-
-// Puts a copy of `from` at `to`: copied beside and renamed into place, so that a crash never
-// leaves half a note that a later run would take for a whole one. A copy that fails leaves `to`.
-void placeCopy(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    fs::path tmp = to;
-    tmp += ".~tmp";
-    if (!fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec)) return;
-    const int fd = ::open(tmp.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    fs::rename(tmp, to, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return;
-    }
-    syncDir(to.parent_path());
 }
 
 // The rename in write() would replace a note whatever its own permissions say; a note the user
@@ -143,17 +135,7 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
     // read, every note takes the one-note path.
     const fs::path dir = dataDir_ / slashed(folder);
     std::unordered_set<std::string> present, presentLower;
-    std::error_code ec;
-    bool listed = false;
-    for (fs::directory_iterator it(dir, ec), end; !ec; it.increment(ec)) {
-        if (it == end) {
-            listed = true;
-            break;
-        }
-        const std::string file = it->path().filename().string();
-        presentLower.insert(lowerAscii(file));
-        present.insert(file);
-    }
+    const bool listed = listNames(dir, present, presentLower);
     for (size_t i = from; i < names.size(); ++i) {
         const std::string& stored = names[i];
         const std::string file = fileNameOf(stored);
@@ -179,6 +161,18 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
         }
     }
     return names.size();
+}
+
+std::optional<std::unordered_set<std::string>> NoteStore::namesIn(std::string_view folder) const {
+    const fs::path dir = locate(folder);
+    std::error_code ec;
+    std::unordered_set<std::string> spelt, lowered;
+    if (!fs::exists(dir, ec)) {
+        if (ec) return std::nullopt;
+        return lowered;
+    }
+    if (!listNames(dir, spelt, lowered)) return std::nullopt;
+    return lowered;
 }
 
 std::optional<std::string> NoteStore::read(std::string_view name) const {
@@ -240,19 +234,91 @@ void NoteStore::move(std::string_view fromName, std::string_view toName) const {
 }
 
 void NoteStore::copy(std::string_view fromName, std::string_view toName) const {
-    const fs::path from = locate(fromName), to = locate(toName);
-    std::error_code ec;
-    if (!fs::exists(from, ec)) return;
-    bool exists = false;
-    if (!emptyOrMissing(to, exists)) return;
-    placeCopy(from, to);
+    NoteCopyBatch one(*this);
+    one.copy(fromName, toName);
+    one.finish();
 }
 
 void NoteStore::replace(std::string_view fromName, std::string_view toName) const {
-    const fs::path from = locate(fromName), to = locate(toName);
+    NoteCopyBatch one(*this);
+    one.replace(fromName, toName);
+    one.finish();
+}
+
+NoteCopyBatch::~NoteCopyBatch() {
     std::error_code ec;
-    if (!fs::exists(from, ec) || sameBytes(from, to)) return;
-    placeCopy(from, to);
+    for (const Copy& c : waiting_) fs::remove(c.beside, ec);
+}
+
+void NoteCopyBatch::copy(std::string_view fromName, std::string_view toName) {
+    const fs::path from = notes_.locate(fromName);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return;
+    const fs::path to = notes_.locate(toName);
+    finishIfWaiting(to);
+    bool exists = false;
+    if (!emptyOrMissing(to, exists)) return;  // a note with text is never overwritten
+    stage(from, to);
+}
+
+void NoteCopyBatch::replace(std::string_view fromName, std::string_view toName) {
+    const fs::path from = notes_.locate(fromName);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return;
+    const fs::path to = notes_.locate(toName);
+    finishIfWaiting(to);
+    if (sameBytes(from, to)) return;
+    stage(from, to);
+}
+
+void NoteCopyBatch::finishIfWaiting(const fs::path& to) {
+    if (waitingPlaces_.count(to.string())) finish();
+}
+
+// A copy that cannot be written leaves `to` as it is: the steps are best effort.
+void NoteCopyBatch::stage(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::path beside = to;
+    beside += ".~tmp";
+    if (!fs::copy_file(from, beside, fs::copy_options::overwrite_existing, ec)) return;
+    waiting_.push_back({beside, to});
+    waitingPlaces_.insert(to.string());
+}
+
+void NoteCopyBatch::finish() {
+    if (waiting_.empty()) return;
+    // A few copies are synced one by one; many at once with one sync of their file system, which
+    // costs about what one sync of a file does.
+    constexpr size_t kSyncedOneByOne = 4;
+    if (waiting_.size() <= kSyncedOneByOne) {
+        for (const Copy& c : waiting_) {
+            const int fd = ::open(c.beside.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::fsync(fd);
+            ::close(fd);
+        }
+    } else {
+        // Each folder's file system: a folder of the tree may lie on another disk.
+        std::set<fs::path> folders;
+        for (const Copy& c : waiting_) folders.insert(c.to.parent_path());
+        for (const fs::path& folder : folders) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::syncfs(fd);
+            ::close(fd);
+        }
+    }
+    std::set<fs::path> folders;
+    std::error_code ec;
+    for (const Copy& c : waiting_) {
+        fs::rename(c.beside, c.to, ec);
+        if (ec) fs::remove(c.beside, ec);
+        else folders.insert(c.to.parent_path());
+    }
+    waiting_.clear();
+    waitingPlaces_.clear();
+    for (const fs::path& folder : folders) syncDir(folder);
 }
 
 void NoteStore::dropCopy(std::string_view name, std::optional<std::string_view> original) const {

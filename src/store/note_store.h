@@ -35,6 +35,11 @@ public:
     // names.size().
     size_t ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from) const;
 
+    // The names (in lower case) of what table folder `folder` ("Perenos\ZELT\", found in any case)
+    // holds, from one listing of it: whether a note is there at all, for many notes at once.
+    // Nothing when the folder cannot be listed; empty when there is no folder.
+    std::optional<std::unordered_set<std::string>> namesIn(std::string_view folder) const;
+
     // The bytes of note `name`; nothing when there is no note. NoteUnreadable when something
     // that is not a readable file stands in its place (a folder, a file the user may not read).
     std::optional<std::string> read(std::string_view name) const;
@@ -46,7 +51,7 @@ public:
     // Journal steps over notes.
     // Moves `from` to `to` unless `to` already holds text (an empty `to` gives way).
     void move(std::string_view from, std::string_view to) const;
-    // Copies `from` to `to` unless `to` already holds text.
+    // Copies `from` to `to` unless `to` already holds text (NoteCopyBatch for many).
     void copy(std::string_view from, std::string_view to) const;
     // Puts the bytes of `from` in place of `to`, whatever `to` holds; no `from` leaves `to` alone.
     void replace(std::string_view from, std::string_view to) const;
@@ -61,6 +66,38 @@ private:
     // back stays here until it is read; showing its record then makes no empty note, and a
     // missing note reads as an empty one does.
     mutable std::unordered_set<std::string> known_;
+};
+
+// The note copies of one list of journal steps (a transfer group's copy-note and replace-note),
+// made durable together rather than with a sync of each note and of its folder: each copy is
+// written beside its place, one sync takes them all to the disk, then each is renamed into place
+// and each folder is synced once. A crash before the renames leaves only files beside the notes
+// (never taken for notes, and written again when the steps run again); a note renamed is whole.
+class NoteCopyBatch {
+public:
+    explicit NoteCopyBatch(const NoteStore& notes) : notes_(notes) {}
+    // What is written and not finished is removed.
+    ~NoteCopyBatch();
+    NoteCopyBatch(const NoteCopyBatch&) = delete;
+    NoteCopyBatch& operator=(const NoteCopyBatch&) = delete;
+
+    // NoteStore::copy and NoteStore::replace, the copy put in place by finish().
+    void copy(std::string_view from, std::string_view to);
+    void replace(std::string_view from, std::string_view to);
+    // Syncs the copies written, renames each into place and syncs their folders.
+    void finish();
+
+private:
+    struct Copy {
+        std::filesystem::path beside, to;
+    };
+    void stage(const std::filesystem::path& from, const std::filesystem::path& to);
+    // A note already waiting to be put in place is decided on again only once it is there.
+    void finishIfWaiting(const std::filesystem::path& to);
+
+    const NoteStore& notes_;
+    std::vector<Copy> waiting_;
+    std::unordered_set<std::string> waitingPlaces_;  // the `to` of each copy waiting
 };
 
 // The failure of a note `name` that cannot be read, as NoteStore::read reports it.

@@ -24,6 +24,7 @@ void RecordCursor::reset() {
     pos = -1;
     eof = bof = true;
     rows_.clear();
+    lastRow_ = -2;
 }
 
 long RecordCursor::find(int64_t id) const {
@@ -57,17 +58,21 @@ void RecordCursor::primeRows(std::vector<std::pair<int64_t, std::vector<Value>>>
 
 const std::vector<Value>* RecordCursor::rowAt(RecordStore& store, long row, bool stable) {
     const int64_t id = ids[static_cast<size_t>(row)];
+    // The first row is where walks start (first()); any other is a walk's when it neighbours the last.
+    const bool walking = row == 0 || row == lastRow_ + 1 || row == lastRow_ - 1;
+    lastRow_ = row;
     const uint64_t writes = stable ? rowsWrites_ : gWrites.load(std::memory_order_relaxed);
     if (rowsWrites_ == writes) {
         for (const auto& [cachedId, rec] : rows_)
             if (cachedId == id) return &rec;
     }
-    // Read the window the cursor moves into: forwards from this row, or backwards when it came from
-    // after the last window.
+    // A walk reads the window it moves into: forwards from this row, or backwards when it came
+    // from after the last window. A jump reads its record alone: the records around it would
+    // mostly go unread (a merge jumping from person to person, writing between jumps).
     const long n = static_cast<long>(ids.size());
     long from = row;
-    if (rowsWrites_ == writes && !rows_.empty() && row < rowsFrom_) from = std::max(0L, row - kRowWindow + 1);
-    const long to = std::min(n, from + kRowWindow);
+    if (walking && rowsWrites_ == writes && !rows_.empty() && row < rowsFrom_) from = std::max(0L, row - kRowWindow + 1);
+    const long to = walking ? std::min(n, from + kRowWindow) : row + 1;
     rows_.clear();
     rowsWrites_ = writes;
     rowsFrom_ = from;

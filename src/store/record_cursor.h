@@ -16,10 +16,11 @@ public:
     // Back to no list and no record, the rows read ahead dropped.
     void reset();
 
-    // The stored record at `row` of the list, read through `store` with the rows after it (or
-    // before it, walking backwards) so that a walk runs one read per many records; null when
-    // gone. A cursor over a file nobody writes while it is open (`stable`) keeps what it read
-    // ahead whatever other table objects write.
+    // The stored record at `row` of the list; null when gone. A walk (from the first row, or a row
+    // next to the one asked for before) reads it through `store` with the rows after it (or before it, walking
+    // backwards), so that it runs one read per many records; a jump (a bookmark, a grid click)
+    // reads the one record. A cursor over a file nobody writes while it is open (`stable`) keeps
+    // what it read ahead whatever other table objects write.
     const std::vector<Value>* rowAt(RecordStore& store, long row, bool stable);
     void dropRows() { rows_.clear(); }
     // Takes `rows` as read ahead, read just now with the list: a short list (a person's details)
@@ -47,6 +48,7 @@ private:
     std::vector<std::pair<int64_t, std::vector<Value>>> rows_;
     uint64_t rowsWrites_ = 0;
     long rowsFrom_ = 0;
+    long lastRow_ = -2;  // the row asked for last: a walk asks for its neighbour next
 };
 
 // Every write of any table object of the process counts here: rows read ahead are trusted only

@@ -133,34 +133,51 @@ void copyFileWhole(const fs::path& from, const std::string& fromName, const fs::
     }
 }
 
+// A file descriptor closed when it goes.
+struct FileHandle {
+    int fd;
+    ~FileHandle() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 // Copies a file into a copy folder that is itself still under its temporary name: a crash leaves
 // only that folder, which is never taken for a copy, so the file needs neither a name of its own
-// nor a sync of its own (the whole folder is synced once, syncCopy).
+// nor a sync of its own (the whole folder is synced once, syncCopy). Plain reads and writes: a
+// register's notes are mostly small or empty, and a stream pair per note cost more than the
+// copying.
 void copyFileInto(const fs::path& from, const std::string& fromName, const fs::path& to, const std::string& toName) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) fileFailure(errno, fromName, true);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!out) fileFailure(errno, toName, false);
+    const FileHandle in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) fileFailure(errno, fromName, true);
+    const FileHandle out{::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (out.fd < 0) fileFailure(errno, toName, false);
     char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        out.write(buffer, in.gcount());
-        if (!out) fileFailure(errno, toName, false);
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fileFailure(errno, fromName, true);
+        if (got == 0) return;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out.fd, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) fileFailure(errno, toName, false);
+            done += put;
+        }
     }
-    if (in.bad()) fileFailure(errno, fromName, true);
-    out.close();
-    if (!out) fileFailure(errno, toName, false);
 }
 
 // Everything written into the copy folder reaches the disk before the rename that makes the copy
-// whole: one sync of the file system that holds it (a failed write-back is reported by it too),
-// then every folder of the copy.
-void syncCopy(const fs::path& root, const std::string& name) {
-    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) fileFailure(errno, name, false);
-    const int rc = ::syncfs(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0) fileFailure(err, name, false);
+// whole, then every folder of the copy. Table files alone (a handful) are synced one by one; with
+// note files, which may be a hundred thousand, one sync of the file system that holds them is
+// cheaper than a sync per file (a failed write-back is reported by it too).
+void syncCopy(const fs::path& root, const std::vector<fs::path>& tableFiles, bool withNotes, const std::string& name) {
+    if (withNotes) {
+        const FileHandle dir{::open(root.c_str(), O_RDONLY | O_DIRECTORY)};
+        if (dir.fd < 0) fileFailure(errno, name, false);
+        if (::syncfs(dir.fd) != 0) fileFailure(errno, name, false);
+    } else {
+        for (const fs::path& f : tableFiles) syncPath(f, false, name);
+    }
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec)) syncPath(it->path(), true, name);
@@ -172,15 +189,16 @@ struct Contents {
     std::vector<std::string> noteFolders;
 };
 
-// The table files and the note folders of the masters of a list of table objects, each once.
-Contents contentsOf(const std::vector<int>& tableObjects) {
+// The table files of a list of table objects, and the note folders of the masters among them
+// when wanted, each once.
+Contents contentsOf(const std::vector<int>& tableObjects, CopiedNotes notes) {
     Contents c;
     std::set<int> seen;
     for (int n : tableObjects) {
         if (!seen.insert(n).second) continue;
         const TableObjectDef& def = tableObject(n);
         c.tableFiles.push_back(tableFileName(def.copy, def.table));
-        if (isMasterTable(def.table)) c.noteFolders.push_back(tableDirName(def.copy, def.table));
+        if (notes == CopiedNotes::MastersNotes && isMasterTable(def.table)) c.noteFolders.push_back(tableDirName(def.copy, def.table));
     }
     return c;
 }
@@ -214,6 +232,9 @@ void copyTableFile(const fs::path& dataDir, const fs::path& copyDir, const std::
     makeDirs(dest.parent_path(), destName);
     sql::Connection from(source.string(), false, stored);
     sql::Connection to(dest.string(), true, destName);
+    // The new file needs no journal of its own and no sync of its own: until the copy is whole it
+    // lies in a folder that is never taken for a copy, and syncCopy syncs it with the rest.
+    to.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
     backupDatabase(from, to);
     to.close();
     written.tableFiles.push_back(stored);
@@ -261,8 +282,8 @@ std::vector<std::string> splitTab(const std::string& line) {
 }  // namespace
 
 fs::path writeSafetyCopy(const fs::path& dataDir, const std::string& stamp, const std::string& command,
-                         const std::vector<int>& tableObjects) {
-    const Contents wanted = contentsOf(tableObjects);
+                         const std::vector<int>& tableObjects, CopiedNotes notes) {
+    const Contents wanted = contentsOf(tableObjects, notes);
     const fs::path backupDir = resolvePath(dataDir, kSafetyCopyFolder);
     removeUnfinishedCopies(backupDir);
     const fs::path finalDir = uniqueCopyDir(backupDir, stamp + " " + command);
@@ -275,7 +296,9 @@ fs::path writeSafetyCopy(const fs::path& dataDir, const std::string& stamp, cons
         for (const std::string& f : wanted.tableFiles) copyTableFile(dataDir, tmpDir, copyName, f, written);
         for (const std::string& f : wanted.noteFolders) copyNoteFolder(dataDir, tmpDir, copyName, f, written);
         writeManifest(tmpDir, stamp, command, written, shown);
-        syncCopy(tmpDir, shown);
+        std::vector<fs::path> tableFiles;
+        for (const std::string& f : written.tableFiles) tableFiles.push_back(tmpDir / relativeOf(f));
+        syncCopy(tmpDir, tableFiles, !written.noteFolders.empty(), shown);
         std::error_code ec;
         fs::rename(tmpDir, finalDir, ec);
         if (ec) fileFailure(ec.value(), shown, false);

@@ -16,8 +16,14 @@ inline constexpr int kKeptSafetyCopies = 10;
 // The list of what a copy holds, written last: a folder without a whole one is no copy.
 inline constexpr const char* kSafetyCopyManifest = "copy.lst";
 
-// Writes a copy of the table files of `tableObjects` (TableN numbers) and the note folders of the
-// masters among them into Backup\<stamp> <command>\ laid out as the table tree
+// Whether a copy holds the note folders of the masters among its tables. A command that changes no
+// note file (the register check deletes records and leaves their notes where they are) keeps its
+// notes without a copy, and copying every note of a large register would cost more than the
+// command itself.
+enum class CopiedNotes { MastersNotes, None };
+
+// Writes a copy of the table files of `tableObjects` (TableN numbers), and with MastersNotes the
+// note folders of the masters among them, into Backup\<stamp> <command>\ laid out as the table tree
 // (Backup\2026-12-10 14-03-22 Перенести данные\ZELT\ZELT.db), each table file through SQLite's
 // online backup, so a live file is copied as one consistent state. The copy is written under a
 // temporary name and renamed when whole; then only the ten newest copies are kept. A table file
@@ -25,7 +31,8 @@ inline constexpr const char* kSafetyCopyManifest = "copy.lst";
 // permission, a file that cannot be read) throws EngineError with the reason, and what was written
 // is removed: no half-written copy ever counts as one. Returns the copy's folder.
 std::filesystem::path writeSafetyCopy(const std::filesystem::path& dataDir, const std::string& stamp,
-                                      const std::string& command, const std::vector<int>& tableObjects);
+                                      const std::string& command, const std::vector<int>& tableObjects,
+                                      CopiedNotes notes = CopiedNotes::MastersNotes);
 
 // What a whole copy holds: its stored table file names and note folders, as the table tree names them.
 struct SafetyCopy {

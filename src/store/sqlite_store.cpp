@@ -30,22 +30,26 @@ void bindValue(sql::Statement& st, int param, const FieldDef& f, const Value& v)
 
 // The value of column `c` as a field of type `type` reads it.
 void decodeColumn(const sql::Statement& st, int c, FieldType type, Value& v) {
-    if (st.isNull(c)) return;
+    const int stored = st.columnType(c);
+    if (stored == SQLITE_NULL) return;
     switch (type) {
         case FieldType::Alpha:
         case FieldType::Memo:
             v.null = false;
             v.text = std::string(st.columnText(c));
+            v.canonical = stored == SQLITE_TEXT;
             break;
         case FieldType::Date:
             if (const auto d = parseIsoDate(st.columnText(c))) {
                 v.null = false;
                 v.number = *d;
             }
+            v.canonical = !v.null && stored == SQLITE_TEXT;
             break;
         default:
             v.null = false;
             v.number = st.columnDouble(c);
+            v.canonical = stored == SQLITE_FLOAT || stored == SQLITE_INTEGER;
     }
 }
 
@@ -172,6 +176,11 @@ SqliteStore::SqliteStore(Session& session, const std::string& fileName, const La
     if (!options_.readOnly && options_.grouped) addMissingIndexes(db_, layout_, lookupIndexesOf(copyOfFile(fileName_), layout_.name));
     if (!options_.grouped) db_.leaveJournalOnClose();
     prepare();
+    // A read-only file is one nobody writes while it is open (a transfer file; its cursors keep
+    // what they read ahead on that ground): one read transaction from here to the close spares
+    // every question the lock taken and given back around it, which cost more than a person's
+    // detail lookup itself.
+    if (options_.readOnly) db_.exec("BEGIN");
 }
 
 SqliteStore::~SqliteStore() {

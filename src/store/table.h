@@ -103,6 +103,11 @@ public:
     void setTextAt(int index, std::string_view text);
     void setNumberAt(int index, double v);
     void setDateAt(int index, int serial);
+    // Field `index` takes what field `fromIndex` of `from`'s current record shows, as
+    // setTextAt(index, from.textAt(fromIndex)) would take it, without the text in between where the
+    // value carries over as it is: a merge copies whole records this way. While editing a stored
+    // record, a field whose file already holds just that value is not written again.
+    void setFromField(int index, const Table& from, int fromIndex);
     // 1-based positions, as the batch append and the positional copies count them.
     std::string textByPosition(int position) const { return textAt(position - 1); }
     void setTextByPosition(int position, std::string_view text) { setTextAt(position - 1, text); }
@@ -133,7 +138,14 @@ public:
     std::map<std::string, long> countsByText(std::string_view field);
     // The stored value of `field` of each record shown, in the order shown, as the current record
     // would hold it there: what a walk reading only that field would find.
-    std::vector<Value> valuesShown(std::string_view field);
+    std::vector<Value> valuesShown(std::string_view field) { return valuesShown(std::vector<int>{fieldIndex(field)}); }
+    // The same for `fields` (0-based indexes), one record after the other: record r's values are
+    // at [r * fields.size(), (r + 1) * fields.size()), in the order of `fields`.
+    std::vector<Value> valuesShown(const std::vector<int>& fields);
+    // The stored values of `fields` (0-based indexes, in that order) of every record shown, one
+    // record at a time in no particular order: one read of the file for a question about all of
+    // them, without the list of records a walk needs.
+    void forEachShown(const std::vector<int>& fields, const std::function<void(const std::vector<Value>&)>& row);
     // For a detail table: the count recordCount() would give with the master standing on each of
     // the records the master shows, in the master's order; one read of each file, however many
     // masters there are.
@@ -178,6 +190,8 @@ private:
     void requireActive() const;
     void requireEditing(int index) const;
     void setValueAt(int index, Value v);
+    // How many characters a text typed into field `index` keeps (0: all).
+    int textLimit(int index) const;
     void checkBrowseMode();
     void beginInsert();
     // Back to a closed table's state: no store, no list, no record.

@@ -26,21 +26,33 @@ std::map<std::string, long> Table::countsByText(std::string_view field) {
     return counts;
 }
 
-std::vector<Value> Table::valuesShown(std::string_view field) {
+std::vector<Value> Table::valuesShown(const std::vector<int>& fields) {
     requireActive();
     checkBrowseMode();
     ensureList();
-    const int f = fieldIndex(field);
-    std::unordered_map<int64_t, Value> byId;
-    byId.reserve(list_.ids.size());
-    forEachRow(ListQuery::Rows, {f}, [&](const StoredRow& row) { byId.emplace(row.id(), row.value(f)); });
-    std::vector<Value> out;
-    out.reserve(list_.ids.size());
-    for (int64_t id : list_.ids) {
-        auto v = byId.find(id);
-        out.push_back(v == byId.end() ? Value{} : std::move(v->second));
-    }
+    const size_t width = fields.size();
+    std::unordered_map<int64_t, size_t> rowOf;
+    rowOf.reserve(list_.ids.size());
+    for (size_t r = 0; r < list_.ids.size(); ++r) rowOf.emplace(list_.ids[r], r);
+    // A record gone from the file since the list was read shows blank, as a walk would find it.
+    std::vector<Value> out(list_.ids.size() * width);
+    forEachRow(ListQuery::Rows, fields, [&](const StoredRow& row) {
+        const auto at = rowOf.find(row.id());
+        if (at == rowOf.end()) return;
+        for (size_t k = 0; k < width; ++k) out[at->second * width + k] = row.value(fields[k]);
+    });
     return out;
+}
+
+void Table::forEachShown(const std::vector<int>& fields, const std::function<void(const std::vector<Value>&)>& row) {
+    requireActive();
+    checkBrowseMode();
+    ensureFirst();
+    std::vector<Value> values(fields.size());
+    forEachRow(ListQuery::Rows, fields, [&](const StoredRow& r) {
+        for (size_t k = 0; k < fields.size(); ++k) values[k] = r.value(fields[k]);
+        row(values);
+    });
 }
 
 std::optional<std::string> Table::linkKey(const StoredRow& row, const std::vector<int>& linkFields) const {

@@ -10,6 +10,14 @@
 #include <cmath>
 
 namespace zelt::store {
+namespace {
+
+// The fault of a text that field `f` cannot read as its number or date.
+StoreError unreadableText(const Table& t, const FieldDef& f, std::string text) {
+    return tableFault(t, f.type == FieldType::Number ? Fault::NotANumber : Fault::NotADate, f.name, std::move(text));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Fields
@@ -59,40 +67,36 @@ void Table::setValueAt(int index, Value v) {
     notifyLinks();
 }
 
+int Table::textLimit(int index) const {
+    const FieldDef& f = layout_.fields[static_cast<size_t>(index)];
+    if (f.type == FieldType::Memo) return 0;
+    return writeLimits_[static_cast<size_t>(index)] > 0 ? writeLimits_[static_cast<size_t>(index)] : f.size;
+}
+
 void Table::setTextAt(int index, std::string_view text) {
     requireEditing(index);
     const FieldDef& f = layout_.fields[static_cast<size_t>(index)];
-    Value v;
-    switch (f.type) {
-        case FieldType::Alpha:
-        case FieldType::Memo:
-            if (!text.empty()) {
-                v.null = false;
-                const int limit = f.type == FieldType::Memo ? 0
-                                  : writeLimits_[static_cast<size_t>(index)] > 0 ? writeLimits_[static_cast<size_t>(index)]
-                                                                                  : f.size;
-                v.text = fitToField(text, limit);
-            }
-            break;
-        case FieldType::Number: {
-            if (text.find_first_not_of(' ') == std::string_view::npos) break;
-            const auto n = parseNumber(text);
-            if (!n) throw tableFault(*this, Fault::NotANumber, f.name, std::string(text));
-            v.null = false;
-            v.number = *n;
-            break;
-        }
-        case FieldType::Date: {
-            if (text.find_first_not_of(' ') == std::string_view::npos) break;
-            const auto d = parseDate(text);
-            if (!d) throw tableFault(*this, Fault::NotADate, f.name, std::string(text));
-            v.null = false;
-            v.number = *d;
-            break;
-        }
-        case FieldType::AutoInc: break;  // refused by requireEditing
+    std::optional<Value> v = valueOfText(f, text, textLimit(index));
+    if (!v) throw unreadableText(*this, f, std::string(text));
+    setValueAt(index, std::move(*v));
+}
+
+void Table::setFromField(int index, const Table& from, int fromIndex) {
+    requireEditing(index);
+    const FieldDef& f = layout_.fields[static_cast<size_t>(index)];
+    const FieldDef& source = from.layout_.fields[static_cast<size_t>(fromIndex)];
+    const Value& shown = from.current()[static_cast<size_t>(fromIndex)];
+    std::optional<Value> v = valueOfDisplayed(f, shown, source, textLimit(index));
+    if (!v) throw unreadableText(*this, f, displayText(source, shown));
+    // A field that would store just what the file holds is left out of the update: a record's
+    // update rewrites the index of every field it writes, and a minor's grid has one per column.
+    const Value& held = buf_[static_cast<size_t>(index)];
+    if (state_ == State::Edit && !dirty_[static_cast<size_t>(index)] && held.canonical && sameValue(held, *v)) {
+        modified_ = true;
+        notifyLinks();
+        return;
     }
-    setValueAt(index, std::move(v));
+    setValueAt(index, std::move(*v));
 }
 
 void Table::setNumberAt(int index, double n) {

@@ -99,8 +99,8 @@ void Table::gotoBookmark(Bookmark b) {
     checkBrowseMode();
     ensureList();
     const auto it = std::find(list_.ids.begin(), list_.ids.end(), b);
-    bool found = false;
-    if (it != list_.ids.end()) readRow(b, found);
+    // Read through the cursor, so that the move finds the record already read.
+    const bool found = it != list_.ids.end() && rowAt(static_cast<long>(it - list_.ids.begin())) != nullptr;
     if (!found) {
         // Gone, perhaps through another object on the same file: stay where we are.
         if (it != list_.ids.end()) {

@@ -44,8 +44,10 @@ void openAndClear(store::TableSet& tables, const Comparison& c) {
     clearFilter(tables.table(c.archive[0]));
 }
 
-// Stale persons deleted under one journal at most; a crash settles at most these.
-constexpr size_t kGroupSize = 500;
+// Stale persons deleted under one journal at most; a crash settles at most these. Each group
+// costs a few syncs (its journal, a commit of each file, the journal's removal), more than
+// deleting a few hundred persons does.
+constexpr size_t kGroupSize = 5000;
 
 // One stale live record: its counter, and the link key its details carry.
 struct StaleRecord {
@@ -59,39 +61,53 @@ std::string linkKeyText(const std::string& display) {
     return std::to_string(v ? static_cast<long long>(std::trunc(*v)) : 0LL);
 }
 
+// The day a field's value shows, if it shows one.
+std::optional<int> dayOf(const store::FieldDef& f, const store::Value& v) {
+    // A stored date is a day of years 1 to 9999, which its display text reads back as.
+    if (f.type == store::FieldType::Date) return v.null ? std::nullopt : std::optional<int>(static_cast<int>(v.number));
+    return parseDate(store::displayText(f, v));
+}
+
+// The person key of a record: the display texts of its first `count` values, of `fields`.
+std::string personKey(const store::Table& t, const std::vector<int>& fields, const std::vector<store::Value>& values, size_t count) {
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (size_t k = 0; k < count; ++k) texts.push_back(store::displayText(t.layout().fields[static_cast<size_t>(fields[k])], values[k]));
+    return KeyIndex::join(texts);
+}
+
 // Texts compare as display texts and a date's display text is the date itself (two blanks alike),
 // so one key of display texts finds the same person. Per person the latest DCcU is kept: a live
 // record is stale when any archived copy was deregistered after its DKDN, which is when the
-// latest one was.
+// latest one was. Each table is read in one pass, in no particular order: which records are
+// stale does not depend on it.
 std::vector<StaleRecord> findStale(store::TableSet& tables, const Comparison& c, Progress& progress) {
     store::Table& live = tables.table(c.live[0]);
     store::Table& archive = tables.table(c.archive[0]);
+    const size_t person = c.person.size();
     std::vector<int> fields = fieldsOf(archive, c.person);
     fields.push_back(archive.fieldIndex("DCcU"));
+    const store::FieldDef& deregisteredField = archive.layout().fields[static_cast<size_t>(fields.back())];
     std::unordered_map<std::string, int> latest;
-    const int archived = archive.recordCount();
-    for (int row = 0; row < archived; ++row) {
-        std::vector<std::string> texts = archive.rowTexts(row, fields);
-        const std::optional<int> deregistered = parseDate(texts.back());
-        texts.pop_back();
-        if (!deregistered) continue;  // a blank DCcU is never later than anything
-        auto [it, fresh] = latest.emplace(KeyIndex::join(texts), *deregistered);
+    archive.forEachShown(fields, [&](const std::vector<store::Value>& values) {
+        const std::optional<int> deregistered = dayOf(deregisteredField, values[person]);
+        if (!deregistered) return;  // a blank DCcU is never later than anything
+        auto [it, fresh] = latest.emplace(personKey(archive, fields, values, person), *deregistered);
         if (!fresh && *deregistered > it->second) it->second = *deregistered;
-    }
+    });
     std::vector<int> liveFields = fieldsOf(live, c.person);
-    const size_t person = liveFields.size();
     liveFields.insert(liveFields.end(), {live.fieldIndex("DKDN"), live.fieldIndex("N"), live.fieldIndex("Sv")});
+    const auto fieldAt = [&](size_t k) -> const store::FieldDef& { return live.layout().fields[static_cast<size_t>(liveFields[k])]; };
     std::vector<StaleRecord> stale;
-    const int count = live.recordCount();
-    for (int row = 0; row < count; ++row) {
+    live.forEachShown(liveFields, [&](const std::vector<store::Value>& values) {
         progress.step();
-        std::vector<std::string> texts = live.rowTexts(row, liveFields);
-        const std::optional<int> registered = parseDate(texts[person]);
-        if (!registered) continue;  // a blank DKDN is never stale
-        const std::vector<std::string> key(texts.begin(), texts.begin() + static_cast<long>(person));
-        const auto it = latest.find(KeyIndex::join(key));
-        if (it != latest.end() && it->second > *registered) stale.push_back({texts[person + 1], linkKeyText(texts[person + 2])});
-    }
+        const std::optional<int> registered = dayOf(fieldAt(person), values[person]);
+        if (!registered) return;  // a blank DKDN is never stale
+        const auto it = latest.find(personKey(live, liveFields, values, person));
+        if (it != latest.end() && it->second > *registered)
+            stale.push_back({store::displayText(fieldAt(person + 1), values[person + 1]),
+                             linkKeyText(store::displayText(fieldAt(person + 2), values[person + 2]))});
+    });
     return stale;
 }
 

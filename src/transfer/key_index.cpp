@@ -14,19 +14,32 @@ std::string KeyIndex::join(const std::vector<std::string>& texts) {
     return key;
 }
 
+std::vector<std::string> KeyIndex::readKeys(store::Table& t, std::vector<long long>* counters) const {
+    std::vector<int> fields = fields_;
+    fields.push_back(0);  // the counter N, which also makes every record take room
+    const size_t width = fields.size();
+    const std::vector<store::Value> values = t.valuesShown(fields);
+    const size_t count = values.size() / width;
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    std::vector<std::string> texts(fields_.size());
+    for (size_t row = 0; row < count; ++row) {
+        const store::Value* rec = &values[row * width];
+        for (size_t k = 0; k < fields_.size(); ++k)
+            texts[k] = store::displayText(t.layout().fields[static_cast<size_t>(fields_[k])], rec[k]);
+        keys.push_back(join(texts));
+        if (counters) counters->push_back(static_cast<long long>(rec[width - 1].number));
+    }
+    return keys;
+}
+
 void KeyIndex::build(store::Table& t) {
     records_.clear();
     unordered_.clear();
-    std::vector<int> fields = fields_;
-    fields.push_back(0);  // the counter N
-    const int count = t.recordCount();
-    records_.reserve(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        std::vector<std::string> texts = t.rowTexts(row, fields);
-        const long long counter = std::stoll(texts.back());
-        texts.pop_back();
-        records_[join(texts)].push_back(counter);
-    }
+    std::vector<long long> counters;
+    const std::vector<std::string> keys = readKeys(t, &counters);
+    records_.reserve(keys.size());
+    for (size_t row = 0; row < keys.size(); ++row) records_[keys[row]].push_back(counters[row]);
 }
 
 std::string KeyIndex::keyOf(const store::Table& t) const {
@@ -35,7 +48,7 @@ std::string KeyIndex::keyOf(const store::Table& t) const {
     return join(texts);
 }
 
-std::string KeyIndex::keyOfRow(store::Table& t, int row) const { return join(t.rowTexts(row, fields_)); }
+std::vector<std::string> KeyIndex::keysShown(store::Table& t) const { return readKeys(t, nullptr); }
 
 const std::vector<long long>* KeyIndex::find(const std::string& key) const {
     const auto it = records_.find(key);

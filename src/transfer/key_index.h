@@ -21,8 +21,8 @@ public:
     void build(store::Table& t);
     // The key of the current record of `t` (a table of the same layout).
     std::string keyOf(const store::Table& t) const;
-    // The key of row `row` of the records `t` shows, read without moving the cursor.
-    std::string keyOfRow(store::Table& t, int row) const;
+    // The key of each record `t` shows, in its order, read in one pass without moving the cursor.
+    std::vector<std::string> keysShown(store::Table& t) const;
 
     // Counters of the records with this key, in table order; null when none.
     const std::vector<long long>* find(const std::string& key) const;
@@ -43,6 +43,8 @@ public:
     static std::string join(const std::vector<std::string>& texts);
 
 private:
+    // The keys of the records `t` shows, in its order, and with `counters` their counters too.
+    std::vector<std::string> readKeys(store::Table& t, std::vector<long long>* counters) const;
 
     std::vector<int> fields_;
     std::unordered_map<std::string, std::vector<long long>> records_;

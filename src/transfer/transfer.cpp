@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 namespace zelt::transfer {
 namespace {
@@ -57,14 +58,17 @@ const std::vector<Phase>& phases() {
     return list;
 }
 
-// Persons merged under one journal at most; a crash takes back at most these.
-constexpr size_t kGroupSize = 1000;
+// Persons merged under one journal at most; a crash takes back at most these. Each group costs
+// some twenty syncs (its journal twice, a commit and a checkpoint of each file, its finish steps),
+// which on a slow disk outweigh the merging of a thousand persons; its journal holds a restore
+// line of every record it may overwrite, a few megabytes at this size.
+constexpr size_t kGroupSize = 5000;
 
 long long svOf(const store::Table& t) { return static_cast<long long>(std::trunc(t.asNumber("Sv"))); }
 
-// Every field from position 3 (after N and Sv) to the last, as display texts.
+// Every field from position 3 (after N and Sv) to the last, as its display text would carry it.
 void carry(const store::Table& from, store::Table& to) {
-    for (int p = 3; p <= to.fieldCount(); ++p) to.setTextByPosition(p, from.textByPosition(p));
+    for (int i = 2; i < to.fieldCount(); ++i) to.setFromField(i, from, i);
 }
 
 std::vector<int> sourceTablesOf(const Phase& p) {
@@ -119,12 +123,12 @@ public:
           sourceIndex_(keyFields(tables.table(phase.source), phase.key)) {}
 
     void run() {
+        // Most transferred persons may have no note file: one listing of the folder tells which
+        // have one, so that a person without one takes no note step and no looks for his note.
+        sourceNotes_ = tables_.session().notes().namesIn(store::tableDirName(phase_.sourceCopy, phase_.table));
         for (int n : sourceTablesOf(phase_)) openReadOnly(tables_.table(n));
         for (int n : targetTablesOf(phase_)) tables_.table(n).open();
-        const int count = source_.recordCount();
-        std::vector<std::string> keys;
-        keys.reserve(static_cast<size_t>(count));
-        for (int row = 0; row < count; ++row) keys.push_back(sourceIndex_.keyOfRow(source_, row));
+        const std::vector<std::string> keys = sourceIndex_.keysShown(source_);
         index_.build(target_);
         Counters counters(tables_, targetTablesOf(phase_));
         // The phase's tables are all closed when it ends: no note is shown from inside it, and a
@@ -144,6 +148,13 @@ private:
     }
 
     std::string noteOf(Copy copy, long long sv) const { return store::noteFileName(copy, phase_.table, sv); }
+
+    // The note step of the current source person, when he may have a note to give.
+    void noteStep(Kind kind, long long targetSv, std::vector<Action>& finish) const {
+        const long long sv = svOf(source_);
+        if (sourceNotes_ && !sourceNotes_->count(std::to_string(sv) + ".vrk")) return;
+        finish.push_back({kind, {noteOf(phase_.sourceCopy, sv), noteOf(phase_.targetCopy, targetSv)}});
+    }
 
     // What one person did, to be taken back alone when an error ends the merge inside him.
     struct PersonUndo {
@@ -238,7 +249,7 @@ private:
             if (r != restoreOf.end()) undo.steps.push_back(*r->second);
             overwrite(*found, key, counters, finish);
         } else {
-            append(key, counters, finish, undo);
+            append(key, counters, finish);
         }
     }
 
@@ -258,20 +269,22 @@ private:
             finish.push_back({Kind::Delete, {counters.file(i + 1), "Sv", std::to_string(sv), std::to_string(counters.highest(i + 1))}});
         appendDetails(sv, counters);
         // A source without a note leaves the person's own note as it is.
-        finish.push_back({Kind::ReplaceNote, {noteOf(phase_.sourceCopy, svOf(source_)), noteOf(phase_.targetCopy, sv)}});
+        noteStep(Kind::ReplaceNote, sv, finish);
     }
 
-    void append(const std::string& key, Counters& counters, std::vector<Action>& finish, PersonUndo& undo) {
+    void append(const std::string& key, Counters& counters, std::vector<Action>& finish) {
         target_.append();  // a live master with a filter text refuses with its warning
-        target_.post();    // posted empty, so that it receives its counter
+        carry(source_, target_);
+        target_.post();  // stored whole once; its link key is its counter, known only now
         const long long counter = target_.asInteger("N");
         counters.appended(0, counter);
-        target_.edit();
-        target_.setNumber("Sv", static_cast<double>(counter));
-        carry(source_, target_);
-        target_.post();
+        if (svOf(target_) != counter) {  // the master's post hook gives it its link key already
+            target_.edit();
+            target_.setNumber("Sv", static_cast<double>(counter));
+            target_.post();
+        }
         if (!target_.eof() && target_.asInteger("N") == counter) index_.add(key, counter);
-        finish.push_back({Kind::CopyNote, {noteOf(phase_.sourceCopy, svOf(source_)), noteOf(phase_.targetCopy, counter)}});
+        noteStep(Kind::CopyNote, counter, finish);
         appendDetails(counter, counters);
     }
 
@@ -296,6 +309,9 @@ private:
     store::Table& target_;
     KeyIndex index_;
     KeyIndex sourceIndex_;
+    // The names (lower case) in the source's note folder; nothing when it could not be listed,
+    // and then every person takes his note step.
+    std::optional<std::unordered_set<std::string>> sourceNotes_;
 };
 
 // The transfer tables go back to being ordinary tables (the administrator window empties them).

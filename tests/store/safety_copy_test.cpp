@@ -139,6 +139,23 @@ TEST_F(SafetyCopyTest, RestoringGivesBackTheRecordsCountersAndNotes) {
     EXPECT_EQ(walk(t(2), "MeraSud"), (Strings{"Ст. 158"}));
 }
 
+TEST_F(SafetyCopyTest, ACopyWithoutNotesGivesBackTheRecordsAndLeavesTheNotesAsTheyAre) {
+    seed();
+    const Rows minors = content(dir() / "ZELT/ZELT.db", "ZELT");
+    const fs::path copy = writeSafetyCopy(dir(), kStamp, kCommand, {1, 2, 3, 4}, CopiedNotes::None);
+    EXPECT_FALSE(fs::exists(copy / "ZELT/1.vrk"));
+    EXPECT_EQ(content(copy / "ZELT/ZELT.db", "ZELT"), minors);
+    EXPECT_TRUE(readSafetyCopy(copy).noteFolders.empty());
+
+    // A command that deletes records and keeps their notes; a note written since stays too.
+    t(1).emptyTable();
+    writeText(dir() / "ZELT" / "2.vrk", "{\\rtf1 дописано}");
+    restoreSafetyCopy(dir(), copy);
+    EXPECT_EQ(content(dir() / "ZELT/ZELT.db", "ZELT"), minors);
+    EXPECT_EQ(readText(dir() / "ZELT" / "1.vrk"), "{\\rtf1 первый}");
+    EXPECT_EQ(readText(dir() / "ZELT" / "2.vrk"), "{\\rtf1 дописано}");
+}
+
 TEST_F(SafetyCopyTest, OnlyTheTenNewestCopiesStay) {
     seed();
     // A copy cut short by a crash lies under its temporary name; it is no copy and goes.

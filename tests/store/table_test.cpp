@@ -559,6 +559,48 @@ TEST_F(StoreTest, TextThatIsNotADateOrNumberIsRefusedAndTheOldValueStays) {
     EXPECT_EQ(raw.rows("SELECT DR, DKDN, L, Sv FROM ZELT"), before);
 }
 
+// A record copied field by field from another table's (the transfer's copy of a person) lands in
+// the file exactly as copying each field's display text would leave it, also where the file held a
+// form the program does not write itself: a text in a number column, a date column's text that is
+// no date, a blob.
+TEST_F(StoreTest, CopyingFieldsFromAnotherTableStoresWhatTheirDisplayTextsWould) {
+    RawFile source(fileOf(17));
+    for (const char* age : {"0", "16.123456789012345"})
+        source.exec(std::string("INSERT INTO ZELT (Sv, F, I, DR, L, MR, Zan, Dosug) VALUES (5, 'Иванов', 'Пётр', '2000-02-01', ") +
+                    age + ", 'Тула', 'Работа', 'длинный ' || hex(zeroblob(40)))");
+    // For each source record two alike records here: one takes the values, one the display texts.
+    RawFile target(fileOf(1));
+    for (int k = 0; k < 4; ++k)
+        target.exec("INSERT INTO ZELT (Sv, F, I, DR, L, MR, Zan, DCcU) VALUES (1, 'Иванов', 'Иван', '2000-02-01', 'abc', "
+                    "CAST('Тула' AS BLOB), 'Школа', 'не дата')");
+    Table& from = t(17);
+    from.open();
+    Table& to = t(1);
+    to.open();
+    for (int k = 0; k < 4; ++k, to.next()) {
+        if (k == 2) from.next();
+        to.edit();
+        for (int i = 2; i < to.fieldCount(); ++i) {
+            if (k % 2 == 0) to.setFromField(i, from, i);
+            else to.setTextAt(i, from.textAt(i));
+        }
+        to.post();
+    }
+    std::string forms = "SELECT ''";
+    for (int i = 1; i < to.fieldCount(); ++i) {
+        const std::string f = to.layout().fields[static_cast<size_t>(i)].name;
+        forms += " || typeof(" + f + ") || ':' || quote(" + f + ") || ' '";
+    }
+    const Strings rows = target.column(forms + " FROM ZELT ORDER BY N");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_EQ(rows[2], rows[3]);
+    EXPECT_NE(rows[0].find("real:0.0 "), std::string::npos) << rows[0];  // where the file held the text abc
+    EXPECT_NE(rows[0].find("text:'Тула'"), std::string::npos) << rows[0];  // where it held a blob
+    EXPECT_EQ(target.scalar("SELECT count(*) FROM ZELT WHERE DCcU IS NULL AND Dosug LIKE 'длинный 0000%'"), "4");
+    EXPECT_EQ(target.scalar("SELECT count(*) FROM ZELT WHERE L = 16.1234567890123"), "2");  // as its 15 digits show it
+}
+
 TEST_F(StoreTest, CyrillicRoundTripsAndCharactersOutsideCp1251BecomeQuestionMarks) {
     struct Case {
         const char* field;

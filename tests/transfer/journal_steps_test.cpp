@@ -79,5 +79,32 @@ TEST(JournalSteps, DeleteUpToACounterAndReplaceNote) {
     EXPECT_EQ(testing::readFile(dir / "ZELT/2.vrk"), "own two");
 }
 
+// The note steps of one list are made durable together; what each finds is still what the steps
+// before it left, also when two of them aim at one note, and no file is left beside a note.
+TEST(JournalSteps, NoteStepsOfAListSeeWhatTheStepsBeforeThemLeft) {
+    testing::DataDir dir;
+    fs::create_directories(dir / "Perenos/ZELT");
+    for (int k = 1; k <= 8; ++k) std::ofstream(dir / ("Perenos/ZELT/" + std::to_string(k) + ".vrk")) << "came " << k;
+    std::ofstream(dir / "ZELT/3.vrk") << "own three";
+    store::Session s(dir.path());
+    using K = store::IntentAction::Kind;
+    std::vector<store::IntentAction> steps;
+    for (int k = 1; k <= 6; ++k)  // more than are synced one by one
+        steps.push_back({K::CopyNote, {"Perenos\\ZELT\\" + std::to_string(k) + ".vrk", "ZELT\\" + std::to_string(10 + k) + ".vrk"}});
+    steps.push_back({K::CopyNote, {"Perenos\\ZELT\\7.vrk", "ZELT\\11.vrk"}});    // 11 has text by now: kept
+    steps.push_back({K::ReplaceNote, {"Perenos\\ZELT\\7.vrk", "ZELT\\12.vrk"}}); // replaced whatever it holds
+    steps.push_back({K::CopyNote, {"Perenos\\ZELT\\8.vrk", "ZELT\\3.vrk"}});     // own text: kept
+    steps.push_back({K::MoveNote, {"ZELT\\16.vrk", "Arxiv\\ZELT\\16.vrk"}});    // moves the copy made above
+    store::runIntentActions(s, steps);
+    EXPECT_EQ(testing::readFile(dir / "ZELT/11.vrk"), "came 1");
+    EXPECT_EQ(testing::readFile(dir / "ZELT/12.vrk"), "came 7");
+    EXPECT_EQ(testing::readFile(dir / "ZELT/15.vrk"), "came 5");
+    EXPECT_EQ(testing::readFile(dir / "ZELT/3.vrk"), "own three");
+    EXPECT_FALSE(fs::exists(dir / "ZELT/16.vrk"));
+    EXPECT_EQ(testing::readFile(dir / "Arxiv/ZELT/16.vrk"), "came 6");
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".~tmp") << e.path();
+}
+
 }  // namespace
 }  // namespace zelt

@@ -129,6 +129,22 @@ TEST_F(TransferTest, MatchedMinorWithoutATransferredNoteKeepsHisOwn) {
     EXPECT_EQ(noteText("ZELT/1.vrk"), "{\\rtf1 operational}");
 }
 
+TEST_F(TransferTest, TransferredNotesAreFoundWhateverTheCaseOfTheirNames) {
+    seed(1, {{{"F", "Свой"}, {"I", "Иван"}, {"DR", "01.02.1990"}}});
+    note("ZELT/1.vrk", "{\\rtf1 operational}");
+    seed(17, {{{"Sv", "5"}, {"F", "Свой"}, {"I", "Иван"}, {"DR", "01.02.1990"}},
+              {{"Sv", "6"}, {"F", "Новый"}, {"I", "Яков"}, {"DR", "03.04.1991"}},
+              {{"Sv", "7"}, {"F", "Без"}, {"I", "Олег"}, {"DR", "05.06.1992"}}});
+    // Files from another installation, as another system may have spelt them.
+    fs::rename(dir / "Perenos/ZELT", dir / "Perenos/zelt");
+    note("Perenos/zelt/5.VRK", "{\\rtf1 found}");
+    note("Perenos/zelt/6.Vrk", "{\\rtf1 came}");
+    EXPECT_EQ(transfer("dump Table1 N F\n"), std::string(kConfirm) + "1\tСвой\n2\tНовый\n3\tБез\n");
+    EXPECT_EQ(noteText("ZELT/1.vrk"), "{\\rtf1 found}");
+    EXPECT_EQ(noteText("ZELT/2.vrk"), "{\\rtf1 came}");
+    EXPECT_EQ(noteText("ZELT/3.vrk"), "(none)");
+}
+
 TEST_F(TransferTest, OfTwoLiveMinorsWithTheSameKeyOnlyTheFirstIsUpdated) {
     seed(1, {{{"F", "Первый"}, {"I", "Иван"}}, {{"F", "Второй"}, {"I", "Иван"}}});
     seed(17, {{{"F", "Новый"}, {"I", "Иван"}}});
@@ -288,10 +304,15 @@ TEST_F(TransferTest, TransferAndCheckEachWriteASafetyCopyBeforeChangingAnything)
     EXPECT_EQ(storedIn(copies[0].dir, 1, {"F", "I"}), "Старая\tАнна\n");
     EXPECT_EQ(storedIn(copies[1].dir, 1, {"F", "I"}), "Новая\tАнна\n");
     EXPECT_TRUE(fs::exists(copies[0].dir / "ZELT/1.vrk"));
-    // and the check deleted the stale live minor, which the copy can give back
+    // The check changes no note and no archive table: its copy holds neither.
+    EXPECT_TRUE(copies[1].noteFolders.empty());
+    EXPECT_EQ(copies[1].tableFiles, (std::vector<std::string>{"ZELT\\ZELT.db", "PNU\\PNU.db", "PKO\\PKO.db", "PIR\\PIR.db",
+                                                             "BDS\\BDS.db", "SD\\SD.db", "PKOR\\PKOR.db", "PR\\PR.db"}));
+    // and the check deleted the stale live minor, which the copy can give back with his note
     EXPECT_EQ(stored(1, {"F"}), "");
     store::restoreSafetyCopy(dir.path(), copies[1].dir);
     EXPECT_EQ(stored(1, {"F", "I"}), "Новая\tАнна\n");
+    EXPECT_EQ(testing::readFile(dir / "ZELT/1.vrk"), "{\\rtf1 own}");
 }
 
 TEST_F(TransferTest, ACopyThatCannotBeWrittenStopsTheTransferBeforeAnyChange) {
