@@ -101,7 +101,8 @@ void MainWindow::showReport(std::unique_ptr<reports::Document> document) {
     std::filesystem::create_directories(folder, ec);
     if (ec) throw EngineError("Не удаётся создать папку для отчётов " + folder.string());
     const std::filesystem::path path = reports::writeDocx(*document, folder);
-    lastReport_ = std::move(document);
+    lastReport_.reset();
+    if (ui_.keepsLastReport()) lastReport_ = std::move(document);
     if (!ui_.openDocument(path.string()))
         ui_.message("Отчёт записан в файл " + path.string() +
                     ", но открыть его не удалось: нет программы, которая открывает документы .docx. "
@@ -209,13 +210,13 @@ void MainWindow::showMessage(const std::string& text) {
 }
 
 void MainWindow::noteFileShown(int number, const std::string& note) {
-    shownNotes_[number] = note.empty() ? std::filesystem::path() : session_.notes().locate(note);
+    shownNotes_[number] = note;
     editing_.noteShown(number, note);
 }
 
 std::filesystem::path MainWindow::shownNoteFile(int number) const {
     const auto it = shownNotes_.find(number);
-    return it == shownNotes_.end() ? std::filesystem::path() : it->second;
+    return it == shownNotes_.end() || it->second.empty() ? std::filesystem::path() : session_.notes().locate(it->second);
 }
 
 }  // namespace zelt::app

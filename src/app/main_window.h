@@ -67,6 +67,7 @@ public:
     // Writes a finished report as a new document in the user's temporary folder and opens it.
     void showReport(std::unique_ptr<reports::Document> document);
     // The last report typed in this run, nothing before the first.
+    // The last report written, when the UI services keep it (UiServices::keepsLastReport).
     const reports::Document* lastReport() const { return lastReport_.get(); }
 
     // Rewrites the age field L of every record `t` shows from its date of birth DR.
@@ -83,7 +84,7 @@ private:
     store::TableSet tables_;
     void registerHandlers();
 
-    std::map<int, std::filesystem::path> shownNotes_;
+    std::map<int, std::string> shownNotes_;  // the stored note name, found on disk when asked
     bool activating_ = false;
     bool closeRequested_ = false;
     DataBinder binder_;

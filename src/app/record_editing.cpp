@@ -201,8 +201,14 @@ void RecordEditing::flushNotes() {
         std::optional<std::string> text;
         if (!note.empty()) {  // empty: the note could not be created, and the hook has said so
             try {
-                // The hook has just made the note: one that is gone again cannot be read either.
-                const std::optional<std::string> bytes = w_.session().notes().read(note);
+                const store::NoteStore& notes = w_.session().notes();
+                std::optional<std::string> bytes = notes.read(note);
+                if (!bytes) {
+                    // Removed behind the program's back since it was last seen: made again, as
+                    // showing a record makes its note. One that is gone again cannot be read.
+                    notes.ensure(note);
+                    bytes = notes.read(note);
+                }
                 if (!bytes) throw store::noteUnreadable(note);
                 const bool plain = store::hasPlainTextNotes(w_.tables().def(table).table);
                 text = plain ? utf8FromCp1251(*bytes) : editing::readNote(*bytes).text;

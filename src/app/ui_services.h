@@ -43,6 +43,9 @@ public:
     // for the documents stay there until the clerk saves them elsewhere. Tests and scripts keep
     // them in the temporary folder.
     virtual std::filesystem::path reportFolder() { return std::filesystem::temp_directory_path(); }
+    // Whether the last report's document model stays in memory once written (for a script or a
+    // test to read it back); the desktop lets it go, for a data bank's model is large.
+    virtual bool keepsLastReport() const { return false; }
 };
 
 }  // namespace zelt::app

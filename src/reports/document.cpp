@@ -85,31 +85,12 @@ void formatRange(Paragraph& p, size_t from, size_t to, void (*change)(CharFormat
     normalize(p);
 }
 
-std::string cellText(const std::string& text) {
-    std::string out = text;
-    for (char& ch : out)
-        if (ch == kParagraphMark) ch = '\n';
-    return out;
-}
-
 void setBoldTo(CharFormat& f, double v) { f.bold = v != 0; }
 void setSizeTo(CharFormat& f, double v) { f.size = v; }
 
 }  // namespace
 
-std::string Paragraph::text() const {
-    std::string s;
-    for (const Run& r : runs) s += r.text;
-    return s;
-}
-
-// ---- Cell and Table ------------------------------------------------------------------------
-
-void Cell::setText(const std::string& text) {
-    CharFormat f = paragraph_.runs.empty() ? paragraph_.mark : paragraph_.runs.front().format;
-    paragraph_.runs.clear();
-    if (!text.empty()) paragraph_.runs.push_back(Run{cellText(text), f});
-}
+// ---- Table ---------------------------------------------------------------------------------
 
 Table::Table(Document* doc, int rows, int cols, double totalWidth, const Paragraph& cellTemplate)
     : doc_(doc), widths_(static_cast<size_t>(cols), totalWidth / cols) {
@@ -130,7 +111,12 @@ void Table::setColumnWidth(int c, double points) {
 
 std::vector<Cell>& Table::row(int r) {
     if (r < 1 || r > rowCount()) throw EngineError(kNoSuchMember);
-    return rows_[static_cast<size_t>(r - 1)];
+    return rows_.at(static_cast<size_t>(r - 1));
+}
+
+std::vector<Cell> Table::rowCells(int r) const {
+    if (r < 1 || r > rowCount()) throw EngineError(kNoSuchMember);
+    return rows_.row(static_cast<size_t>(r - 1));
 }
 
 Cell& Table::cell(int r, int c) {
@@ -140,7 +126,7 @@ Cell& Table::cell(int r, int c) {
 }
 
 void Table::rowsAdd() {
-    std::vector<Cell> fresh = rows_.back();
+    std::vector<Cell> fresh = rows_.at(rows_.size() - 1);
     for (Cell& c : fresh) {
         if (!c.paragraph_.runs.empty()) c.paragraph_.mark = c.paragraph_.runs.front().format;
         c.paragraph_.runs.clear();
@@ -188,7 +174,7 @@ void Table::autoFormat(int format) { format_ = format; }
 // ---- Selection -----------------------------------------------------------------------------
 
 Paragraph& Selection::cellParagraph() {
-    return table_->rows_[row_][col_].paragraph_;
+    return table_->rows_.at(row_)[col_].paragraph_;
 }
 
 CharFormat Selection::formatAtEnd() {
@@ -200,8 +186,8 @@ CharFormat Selection::formatAtEnd() {
 void Selection::applyFormat(void (*change)(CharFormat&, double), double value) {
     switch (where_) {
         case Where::Table:
-            for (auto& cells : table_->rows_)
-                for (Cell& c : cells) {
+            for (size_t r = 0; r < table_->rows_.size(); ++r)
+                for (Cell& c : table_->rows_.at(r)) {
                     formatRange(c.paragraph_, 0, length(c.paragraph_), change, value);
                     change(c.paragraph_.mark, value);
                 }
@@ -244,8 +230,8 @@ void Selection::setBold(bool bold) {
 void Selection::setAlignment(int alignment) {
     switch (where_) {
         case Where::Table:
-            for (auto& cells : table_->rows_)
-                for (Cell& c : cells) c.paragraph_.alignment = alignment;
+            for (size_t r = 0; r < table_->rows_.size(); ++r)
+                for (Cell& c : table_->rows_.at(r)) c.paragraph_.alignment = alignment;
             return;
         case Where::Cell:
             cellParagraph().alignment = alignment;
@@ -290,7 +276,7 @@ void Selection::insertAfter(const std::string& text) {
         Paragraph& p = cellParagraph();
         if (cellEnd_ > length(p)) cellEnd_ = length(p);
         if (cellStart_ > cellEnd_) cellStart_ = cellEnd_;
-        std::string t = cellText(text);
+        std::string t = withLineBreaks(text);
         insertText(p, cellEnd_, t, f);
         cellEnd_ += t.size();
         return;
@@ -414,7 +400,7 @@ std::string dumpDocument(const Document& doc) {
                ", widths";
         for (double w : t.widths()) out += " " + number(w);
         out += ")\n";
-        for (const auto& cells : t.rows()) {
+        t.forEachRow([&out](const std::vector<Cell>& cells) {
             out += "|";
             for (const Cell& c : cells) {
                 out += " ";
@@ -423,7 +409,7 @@ std::string dumpDocument(const Document& doc) {
                 out += " |";
             }
             out += '\n';
-        }
+        });
     }
     return out;
 }

@@ -2,53 +2,16 @@
 // a selection that inserts and formats text, and tables added, filled, merged and formatted in place.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "reports/packed_rows.h"
+#include "reports/paragraph.h"
+
 namespace zelt::reports {
-
-// Character 13 ends a paragraph in typed text and starts a new line inside a table cell.
-constexpr char kParagraphMark = '\r';
-
-struct CharFormat {
-    bool bold = false;
-    double size = 10;  // points
-
-    bool operator==(const CharFormat& o) const { return bold == o.bold && size == o.size; }
-    bool operator!=(const CharFormat& o) const { return !(*this == o); }
-};
-
-// A stretch of text in one character format. '\n' inside the text is a line break.
-struct Run {
-    std::string text;
-    CharFormat format;
-};
-
-struct Paragraph {
-    int alignment = 0;      // 0 left, 1 centred
-    std::vector<Run> runs;  // adjacent runs always differ in format; none is empty
-    CharFormat mark;        // the paragraph mark's format: what text typed into it while empty takes
-
-    std::string text() const;
-};
-
-// A table cell holds one paragraph; its line breaks come from character 13 in the cell text.
-class Cell {
-public:
-    // Replaces the cell's text; character 13 starts a new line. The text takes the cell's format.
-    void setText(const std::string& text);
-    std::string text() const { return paragraph_.text(); }
-    int span() const { return span_; }  // grid columns the cell covers
-    const Paragraph& paragraph() const { return paragraph_; }
-
-private:
-    friend class Table;
-    friend class Selection;
-    Paragraph paragraph_;
-    int span_ = 1;
-};
 
 class Document;
 
@@ -58,11 +21,15 @@ public:
     int columnCount() const { return static_cast<int>(widths_.size()); }  // grid columns
     double columnWidth(int c) const;
     const std::vector<double>& widths() const { return widths_; }
-    const std::vector<std::vector<Cell>>& rows() const { return rows_; }
+    // Each row's cells in order, top to bottom.
+    void forEachRow(const std::function<void(const std::vector<Cell>&)>& visit) const { rows_.forEach(visit); }
+    // A copy of the cells of row r (1-based); a row outside the table is an EngineError.
+    std::vector<Cell> rowCells(int r) const;
 
     // Width of grid column c (1-based) in points; a missing column is an EngineError.
     void setColumnWidth(int c, double points);
     // Cell c (1-based, counted after merges) of row r; a cell outside the table is an EngineError.
+    // The reference holds until another row of the table is reached.
     Cell& cell(int r, int c);
     // Appends one row at the bottom with the last row's cell layout, empty.
     void rowsAdd();
@@ -85,7 +52,7 @@ private:
 
     Document* doc_;
     std::vector<double> widths_;
-    std::vector<std::vector<Cell>> rows_;
+    PackedRows rows_;
     int format_ = 0;
     bool repeatsHeader_ = false;
 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "base/error.h"
 #include "base/text.h"
 
@@ -113,7 +115,7 @@ void writeTable(XmlOut& xml, const Table& t) {
     for (double w : widths) out += "<w:gridCol w:w=\"" + std::to_string(twips(w)) + "\"/>";
     out += "</w:tblGrid>";
     bool header = true;
-    for (const auto& cells : t.rows()) {
+    t.forEachRow([&](const std::vector<Cell>& cells) {
         out += "<w:tr>";
         if (t.repeatsHeader()) out += header ? "<w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>" : "<w:trPr><w:cantSplit/></w:trPr>";
         header = false;
@@ -129,7 +131,7 @@ void writeTable(XmlOut& xml, const Table& t) {
         }
         out += "</w:tr>";
         xml.flushSome();
-    }
+    });
     out += "</w:tbl>";
 }
 
@@ -241,9 +243,9 @@ void writeParts(const Document& doc, const std::function<void(const char*, const
     whole("word/_rels/document.xml.rels", kDocumentRels);
 }
 
-// The package, with document.xml compressed while it is written.
-std::string docxBytes(const Document& doc) {
-    ZipWriter zip;
+// The package written into `file`, document.xml compressed while it is typed out.
+void writePackage(const Document& doc, std::FILE* file) {
+    ZipWriter zip(file);
     writeParts(
         doc,
         [&zip](const char* name, const std::string& data) {
@@ -252,7 +254,7 @@ std::string docxBytes(const Document& doc) {
             zip.endEntry();
         },
         [&zip](const char* name) { zip.beginEntry(name); }, [&zip](std::string_view text) { zip.write(text); });
-    return zip.finish();
+    zip.finish();
 }
 
 }  // namespace
@@ -267,25 +269,53 @@ std::vector<ZipEntry> docxParts(const Document& doc) {
 }
 
 std::filesystem::path writeDocx(const Document& doc, const std::filesystem::path& directory) {
-    std::string bytes = docxBytes(doc);
     std::string stamp = timestamp();
     for (int n = 1; n < 10000; ++n) {
-        std::filesystem::path path =
-            directory / ("report-" + stamp + "-" + std::to_string(n) + ".docx");
-        // "x": create only; an existing name is skipped, never overwritten.
-        std::FILE* f = std::fopen(path.c_str(), "wbx");
+        const std::filesystem::path path = directory / ("report-" + stamp + "-" + std::to_string(n) + ".docx");
+        // Written under a name of its own and given the report's name only when whole, so that a
+        // program cut short never leaves half a document under a report's name. "x": create only.
+        const std::filesystem::path partial = path.string() + ".~tmp";
+        std::FILE* f = std::fopen(partial.c_str(), "wbx");
         if (!f) {
             if (errno == EEXIST) continue;
             throw EngineError(kWriteFailed + path.u8string());
         }
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok) {
+        const auto discard = [&partial] {
             std::error_code ec;
-            std::filesystem::remove(path, ec);
+            std::filesystem::remove(partial, ec);
+        };
+        try {
+            writePackage(doc, f);
+        } catch (const ZipWriter::WriteFailed&) {
+            std::fclose(f);
+            discard();
+            throw EngineError(kWriteFailed + path.u8string());
+        } catch (...) {
+            std::fclose(f);
+            discard();
+            throw;
+        }
+        if (std::fclose(f) != 0) {
+            discard();
             throw EngineError(kWriteFailed + path.u8string());
         }
-        return path;
+        // A link never replaces a report already there; a folder without links takes a rename.
+        std::error_code ec;
+        if (::link(partial.c_str(), path.c_str()) == 0) {
+            discard();
+            return path;
+        }
+        const int err = errno;
+        if (err == EEXIST) {
+            discard();
+            continue;
+        }
+        if (!std::filesystem::exists(path, ec)) {
+            std::filesystem::rename(partial, path, ec);
+            if (!ec) return path;
+        }
+        discard();
+        throw EngineError(kWriteFailed + path.u8string());
     }
     throw EngineError(kWriteFailed + directory.u8string());
 }

@@ -15,7 +15,7 @@ std::vector<ZipEntry> docxParts(const Document& doc);
 
 // Writes the document into a new file "report-<YYYYMMDD-HHMMSS>-<n>.docx" of `directory`, with the
 // smallest n not yet taken, and returns its path. Never overwrites a file; a failure to create or
-// write the file is an EngineError (a partly written file is removed).
+// write the file is an EngineError; whatever stops the writing removes the partly written file.
 std::filesystem::path writeDocx(const Document& doc, const std::filesystem::path& directory);
 
 }  // namespace zelt::reports

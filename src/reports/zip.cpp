@@ -25,15 +25,20 @@ constexpr uint32_t kDosTime = 0;
 constexpr uint32_t kDosDate = (0 << 9) | (1 << 5) | 1;
 constexpr uint32_t kVersion = 20;
 constexpr uint32_t kDeflated = 8;
+// Where the CRC, packed size and size stand in an entry's local header.
+constexpr long kHeaderSums = 14;
+
+const char* const kTooLarge = "Документ слишком велик для записи.";
 
 }  // namespace
 
-// Raw deflate (no zlib header), as ZIP's method 8 stores it, with the CRC and size of what went in.
+// Raw deflate (no zlib header), as ZIP's method 8 stores it, with the CRC and sizes of what went
+// in and came out; the packed bytes go to `out` as zlib gives them.
 struct ZipWriter::Deflater {
     z_stream z{};
-    std::string packed;
     uint32_t crc = 0;
     uint64_t size = 0;
+    uint64_t packedSize = 0;
 
     Deflater() {
         if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -43,7 +48,8 @@ struct ZipWriter::Deflater {
     ~Deflater() { deflateEnd(&z); }
 
     // Compresses `data`; with `finish`, also everything zlib still holds.
-    void run(std::string_view data, bool finish) {
+    template <class Out>
+    void run(std::string_view data, bool finish, Out&& out) {
         // zlib counts in uInt: feed a huge piece in slices.
         const size_t kSlice = 1u << 30;
         do {
@@ -63,51 +69,64 @@ struct ZipWriter::Deflater {
                 z.avail_out = sizeof buf;
                 rc = deflate(&z, flush);
                 if (rc == Z_STREAM_ERROR) throw EngineError("Не удаётся сжать документ.");
-                packed.append(buf, sizeof buf - z.avail_out);
+                const size_t produced = sizeof buf - z.avail_out;
+                packedSize += produced;
+                out(std::string_view(buf, produced));
             } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
             data.remove_prefix(n);
         } while (!data.empty());
     }
 };
 
-ZipWriter::ZipWriter() = default;
+ZipWriter::ZipWriter(std::FILE* file) : file_(file) {}
 ZipWriter::~ZipWriter() = default;
+
+void ZipWriter::put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) throw WriteFailed();
+    offset_ += bytes.size();
+    if (offset_ >= 0xFFFFFFFFu) throw EngineError(kTooLarge);
+}
 
 void ZipWriter::beginEntry(const std::string& name) {
     if (entry_) endEntry();
+    if (count_ >= 0xFFFF) throw EngineError(kTooLarge);
     name_ = name;
+    headerOffset_ = static_cast<uint32_t>(offset_);
+    // The sums and sizes are not known yet: they are written over the zeros when the entry ends.
+    std::string header;
+    put32(header, 0x04034b50);
+    put16(header, kVersion);
+    put16(header, 0);  // flags
+    put16(header, kDeflated);
+    put16(header, kDosTime);
+    put16(header, kDosDate);
+    put32(header, 0);  // CRC
+    put32(header, 0);  // packed size
+    put32(header, 0);  // size
+    put16(header, static_cast<uint32_t>(name_.size()));
+    put16(header, 0);  // extra
+    header += name_;
+    put(header);
     entry_ = std::make_unique<Deflater>();
 }
 
 void ZipWriter::write(std::string_view data) {
-    if (!data.empty()) entry_->run(data, false);
+    if (!data.empty()) entry_->run(data, false, [this](std::string_view packed) { put(packed); });
 }
 
 void ZipWriter::endEntry() {
     if (!entry_) return;
-    entry_->run(std::string_view(), true);
+    entry_->run(std::string_view(), true, [this](std::string_view packed) { put(packed); });
     const Deflater& e = *entry_;
-    if (e.size >= 0xFFFFFFFFu || out_.size() >= 0xFFFFFFFFu || count_ >= 0xFFFF ||
-        e.packed.size() >= 0xFFFFFFFFu - out_.size())
-        throw EngineError("Документ слишком велик для записи.");
-    const uint32_t offset = static_cast<uint32_t>(out_.size());
-    const uint32_t size = static_cast<uint32_t>(e.size);
-    const uint32_t packedSize = static_cast<uint32_t>(e.packed.size());
-    const uint32_t nameLen = static_cast<uint32_t>(name_.size());
-
-    put32(out_, 0x04034b50);
-    put16(out_, kVersion);
-    put16(out_, 0);  // flags
-    put16(out_, kDeflated);
-    put16(out_, kDosTime);
-    put16(out_, kDosDate);
-    put32(out_, e.crc);
-    put32(out_, packedSize);
-    put32(out_, size);
-    put16(out_, nameLen);
-    put16(out_, 0);  // extra
-    out_ += name_;
-    out_ += e.packed;
+    if (e.size >= 0xFFFFFFFFu) throw EngineError(kTooLarge);
+    std::string sums;
+    put32(sums, e.crc);
+    put32(sums, static_cast<uint32_t>(e.packedSize));
+    put32(sums, static_cast<uint32_t>(e.size));
+    if (std::fseek(file_, static_cast<long>(headerOffset_) + kHeaderSums, SEEK_SET) != 0 ||
+        std::fwrite(sums.data(), 1, sums.size(), file_) != sums.size() || std::fseek(file_, 0, SEEK_END) != 0)
+        throw WriteFailed();
 
     put32(central_, 0x02014b50);
     put16(central_, kVersion);  // made by
@@ -116,46 +135,32 @@ void ZipWriter::endEntry() {
     put16(central_, kDeflated);
     put16(central_, kDosTime);
     put16(central_, kDosDate);
-    put32(central_, e.crc);
-    put32(central_, packedSize);
-    put32(central_, size);
-    put16(central_, nameLen);
+    central_ += sums;
+    put16(central_, static_cast<uint32_t>(name_.size()));
     put16(central_, 0);  // extra
     put16(central_, 0);  // comment
     put16(central_, 0);  // disk
     put16(central_, 0);  // internal attributes
     put32(central_, 0);  // external attributes
-    put32(central_, offset);
+    put32(central_, headerOffset_);
     central_ += name_;
     ++count_;
     entry_.reset();
 }
 
-std::string ZipWriter::finish() {
+void ZipWriter::finish() {
     endEntry();
-    const uint32_t centralOffset = static_cast<uint32_t>(out_.size());
-    std::string out = std::move(out_);
-    out += central_;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, count_);
-    put16(out, count_);
-    put32(out, static_cast<uint32_t>(central_.size()));
-    put32(out, centralOffset);
-    put16(out, 0);  // comment
-    return out;
-}
-
-std::string zipArchive(const std::vector<ZipEntry>& entries) {
-    if (entries.size() >= 0xFFFF) throw EngineError("Документ слишком велик для записи.");
-    ZipWriter zip;
-    for (const ZipEntry& e : entries) {
-        zip.beginEntry(e.name);
-        zip.write(e.data);
-        zip.endEntry();
-    }
-    return zip.finish();
+    const uint32_t centralOffset = static_cast<uint32_t>(offset_);
+    std::string end = central_;
+    put32(end, 0x06054b50);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, count_);
+    put16(end, count_);
+    put32(end, static_cast<uint32_t>(central_.size()));
+    put32(end, centralOffset);
+    put16(end, 0);  // comment
+    put(end);
 }
 
 }  // namespace zelt::reports

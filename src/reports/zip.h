@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zelt::reports {
 
@@ -14,12 +15,18 @@ struct ZipEntry {
     std::string data;
 };
 
-// Builds an archive in memory entry by entry. An entry's bytes may arrive in pieces and are
-// compressed as they come, so a large part is never held uncompressed. An archive beyond the 4 GB
-// of a ZIP without extensions is an EngineError.
+// Writes an archive into a new file entry by entry. An entry's bytes may arrive in pieces; they are
+// compressed and written as they come, and the entry's header, written first, is completed once
+// the entry ends, so no part is ever held whole, packed or not. An archive beyond the 4 GB of a ZIP
+// without extensions is an EngineError; a failure of the file itself is WriteFailed.
 class ZipWriter {
 public:
-    ZipWriter();
+    struct WriteFailed : std::exception {
+        const char* what() const noexcept override { return "the archive file could not be written"; }
+    };
+
+    // `file` is empty, open for writing, and stays the caller's to close.
+    explicit ZipWriter(std::FILE* file);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -27,18 +34,20 @@ public:
     void beginEntry(const std::string& name);
     void write(std::string_view data);
     void endEntry();
-    // The archive's bytes; the writer is spent.
-    std::string finish();
+    // Ends the last entry and writes the directory of entries that closes the archive.
+    void finish();
 
 private:
     struct Deflater;
+    void put(std::string_view bytes);
+
+    std::FILE* file_;
+    uint64_t offset_ = 0;  // bytes written so far
     std::unique_ptr<Deflater> entry_;
     std::string name_;
-    std::string out_, central_;
+    uint32_t headerOffset_ = 0;
+    std::string central_;
     uint32_t count_ = 0;
 };
-
-// The bytes of a ZIP archive holding the entries in order, each compressed with deflate.
-std::string zipArchive(const std::vector<ZipEntry>& entries);
 
 }  // namespace zelt::reports

@@ -270,6 +270,7 @@ std::vector<IntentAction> restoreActions(Session& session, const std::string& ta
 long long highestCounter(Session& session, const std::string& tableFile) {
     const Layout& layout = layoutOfFile(tableFile);
     sql::Connection db = openFile(session, tableFile, layout);
+    db.leaveJournalOnClose();  // a read: nothing to copy over that the next opening would not
     sql::Statement st(db, "SELECT COALESCE(MAX(" + sql::quoted(layout.fields[0].name) + "), 0) FROM " +
                               sql::quoted(layout.name));
     return st.step() ? st.columnInt(0) : 0;

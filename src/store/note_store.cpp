@@ -118,10 +118,15 @@ fs::path NoteStore::locate(std::string_view name) const { return resolvePath(dat
 fs::path NoteStore::ensure(std::string_view name) const {
     // The spelling this program writes is found with one look; other spellings need the lookup.
     const fs::path direct = dataDir_ / slashed(name);
+    if (known_.count(std::string(name))) return direct;
     std::error_code ec;
-    if (fs::exists(direct, ec)) return direct;
+    if (fs::exists(direct, ec)) {
+        known_.emplace(name);
+        return direct;
+    }
     const fs::path path = locate(name);
     if (!createEmpty(path)) throw noteFault(Fault::NoteNotCreated, name, std::string(name));
+    if (path == direct) known_.emplace(name);
     return path;
 }
 
@@ -136,12 +141,16 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
         const std::string file = fileNameOf(stored);
         const bool inDir = listed && stored.size() == folder.size() + file.size() &&
                            stored.compare(0, folder.size(), folder) == 0;
-        if (inDir && present.count(file)) continue;
+        if (inDir && present.count(file)) {
+            known_.insert(stored);
+            continue;
+        }
         if (inDir && !presentLower.count(lowerAscii(file))) {
             // No spelling of it is there: it is made right here, as the one-note path would.
             if (createEmpty(dir / file)) {
                 present.insert(file);
                 presentLower.insert(lowerAscii(file));
+                known_.insert(stored);
                 continue;
             }
         }
@@ -170,7 +179,10 @@ std::optional<std::string> NoteStore::read(std::string_view name) const {
     const fs::path path = locate(name);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return std::nullopt;
+    if (status.type() == fs::file_type::not_found) {
+        known_.erase(std::string(name));
+        return std::nullopt;
+    }
     const StoreError unreadable = noteUnreadable(name);
     // A folder or device in the note's place opens on some systems and reads as nothing.
     if (ec || status.type() != fs::file_type::regular) throw unreadable;
@@ -216,6 +228,7 @@ void NoteStore::move(std::string_view fromName, std::string_view toName) const {
     fs::create_directories(to.parent_path(), ec);
     fs::rename(from, to, ec);
     if (ec) return;
+    known_.erase(std::string(fromName));
     syncDir(to.parent_path());
     syncDir(from.parent_path());
 }
@@ -313,7 +326,7 @@ void NoteStore::dropCopy(std::string_view name, std::optional<std::string_view> 
     bool exists = false;
     const bool drop = emptyOrMissing(p, exists) || (original && sameBytes(p, locate(*original)));
     std::error_code ec;
-    if (exists && drop) fs::remove(p, ec);
+    if (exists && drop && fs::remove(p, ec)) known_.erase(std::string(name));
 }
 
 }  // namespace zelt::store

@@ -61,6 +61,11 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    // Notes seen or made at the spelling this program writes: a walk shows the same records again
+    // and again, and each note is looked for on disk once. A note removed behind the program's
+    // back stays here until it is read; showing its record then makes no empty note, and a
+    // missing note reads as an empty one does.
+    mutable std::unordered_set<std::string> known_;
 };
 
 // The note copies of one list of journal steps (a transfer group's copy-note and replace-note),

@@ -50,6 +50,12 @@ void RecordCursor::ownWrite(int64_t id, const std::vector<Value>* rec) {
     }
 }
 
+void RecordCursor::primeRows(std::vector<std::pair<int64_t, std::vector<Value>>> rows) {
+    rows_ = std::move(rows);
+    rowsWrites_ = gWrites.load(std::memory_order_relaxed);
+    rowsFrom_ = 0;
+}
+
 const std::vector<Value>* RecordCursor::rowAt(RecordStore& store, long row, bool stable) {
     const int64_t id = ids[static_cast<size_t>(row)];
     // The first row is where walks start (first()); any other is a walk's when it neighbours the last.

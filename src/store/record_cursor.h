@@ -23,6 +23,9 @@ public:
     // what it read ahead whatever other table objects write.
     const std::vector<Value>* rowAt(RecordStore& store, long row, bool stable);
     void dropRows() { rows_.clear(); }
+    // Takes `rows` as read ahead, read just now with the list: a short list (a person's details)
+    // then needs no second read for its records.
+    void primeRows(std::vector<std::pair<int64_t, std::vector<Value>>> rows);
     // Tells the cursor that its own table object wrote `id` (now `rec`, or removed when null):
     // the rows read ahead stay valid if they were, with the write put into them.
     void ownWrite(int64_t id, const std::vector<Value>* rec);

@@ -101,6 +101,8 @@ void Connection::close() {
     }
 }
 
+void Connection::leaveJournalOnClose() { sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
 void Connection::exec(const char* sqlText) {
     const int rc = sqlite3_exec(db_, sqlText, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);

@@ -64,6 +64,10 @@ public:
     // Throws the Failure for result `code` of the last call on this connection.
     [[noreturn]] void fail(int code) const;
     void close();
+    // Closing leaves what the journal holds in it instead of copying it into the file: for a
+    // connection opened for one short write, whose checkpoint would cost several syncs. The
+    // journal is part of the file for every later connection, and one of them copies it over.
+    void leaveJournalOnClose();
 
 private:
     sqlite3* db_ = nullptr;

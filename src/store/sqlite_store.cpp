@@ -171,8 +171,10 @@ SqliteStore::SqliteStore(Session& session, const std::string& fileName, const La
     const auto path = resolvePath(session_.dataDir(), fileName_);
     db_ = openTableFile(path, fileName_, layout_, check, options_.readOnly);
     session_.unlock(fileName_, check);
-    // A store opened for one write of a closed table leaves the file's indexes as they are.
-    if (!options_.readOnly && options_.grouped) addMissingIndexes(db_, layout_, lookupIndexesOf(layout_.name));
+    // A store opened for one write of a closed table leaves the file's indexes as they are, and
+    // its journal for the table's next opening to carry over.
+    if (!options_.readOnly && options_.grouped) addMissingIndexes(db_, layout_, lookupIndexesOf(copyOfFile(fileName_), layout_.name));
+    if (!options_.grouped) db_.leaveJournalOnClose();
     prepare();
     // A read-only file is one nobody writes while it is open (a transfer file; its cursors keep
     // what they read ahead on that ground): one read transaction from here to the close spares

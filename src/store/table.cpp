@@ -9,6 +9,11 @@
 
 namespace zelt::store {
 
+namespace {
+// A list of a master range up to this long brings its records with it (a window of a walk).
+constexpr size_t kRowsWithList = 32;
+}  // namespace
+
 // A failure of an operation of table object `t`, concerning `field` and `value` where given.
 StoreError tableFault(const Table& t, Fault kind, const std::string& field, const std::string& value) {
     FaultInfo f;
@@ -207,13 +212,31 @@ RecordQuery Table::listQuery(ListQuery q, const std::vector<int>& read) const {
 void Table::readIds(ListQuery query, size_t limit) const {
     range_ = currentRange();
     rangeStale_ = false;
-    RecordQuery q = listQuery(query);
+    // The list of one master's details is short, and a walk over the master reads it at every
+    // record: its records come with it, up to one window of them, instead of in a second read.
+    const bool withRows = query == ListQuery::Ids && range_.active;
+    std::vector<int> every;
+    if (withRows)
+        for (size_t f = 0; f < layout_.fields.size(); ++f) every.push_back(static_cast<int>(f));
+    RecordQuery q = listQuery(query, every);
     if (limit != SIZE_MAX) q.limit = limit;
     list_.ids.clear();
+    std::vector<std::pair<int64_t, std::vector<Value>>> rows;
+    bool short_ = withRows;
     store_->scan(q, [&](const StoredRow& row) {
         list_.ids.push_back(row.id());
+        if (short_ && list_.ids.size() > kRowsWithList) {
+            short_ = false;
+            rows.clear();
+        }
+        if (short_) {
+            std::vector<Value> rec(layout_.fields.size());
+            for (size_t f = 0; f < rec.size(); ++f) rec[f] = row.value(static_cast<int>(f));
+            rows.emplace_back(row.id(), std::move(rec));
+        }
         return true;
     });
+    if (short_) list_.primeRows(std::move(rows));
     list_.valid = true;
     list_.knownCount = -1;
 }

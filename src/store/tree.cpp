@@ -166,7 +166,7 @@ std::vector<IndexDef> indexesOf(Copy copy, std::string_view table) {
         out.push_back({"Sv1", {"Sv"}});
         return out;
     }
-    out = lookupIndexesOf(table);
+    out = lookupIndexesOf(copy, table);
     // Sort indexes, one per grid column, on the grids the user can sort by a title click.
     const bool sortable = ((equalsIgnoreCaseAscii(table, "ZELT") || equalsIgnoreCaseAscii(table, "BDS")) &&
                            (copy == Copy::Live || copy == Copy::Archive)) ||
@@ -179,10 +179,25 @@ std::vector<IndexDef> indexesOf(Copy copy, std::string_view table) {
     return out;
 }
 
-std::vector<IndexDef> lookupIndexesOf(std::string_view table) {
+std::vector<IndexDef> lookupIndexesOf(Copy copy, std::string_view table) {
     // The archive move narrows a master to one person by his link key.
-    if (isMasterTable(table)) return {{"zelt_Sv", {"Sv"}}};
-    return {};
+    std::vector<IndexDef> out;
+    if (isMasterTable(table)) out.push_back({"zelt_Sv", {"Sv"}});
+    // The deregistration reports count the archived records of a quarter by their reason: with
+    // the reason beside the date, a quarter is read from the index alone instead of from every record.
+    if (copy == Copy::Archive && (equalsIgnoreCaseAscii(table, "ZELT") || equalsIgnoreCaseAscii(table, "BDS")))
+        out.push_back({"zelt_DCcU", {"DCcU", "OCcU"}});
+    return out;
+}
+
+Copy copyOfFile(std::string_view storedName) {
+    const auto startsWith = [&](std::string_view prefix) {
+        return storedName.size() > prefix.size() && equalsIgnoreCaseAscii(storedName.substr(0, prefix.size()), prefix);
+    };
+    if (startsWith("Perenos\\Arxiv\\")) return Copy::TransferArchive;
+    if (startsWith("Perenos\\")) return Copy::Transfer;
+    if (startsWith("Arxiv\\")) return Copy::Archive;
+    return Copy::Live;
 }
 
 bool isLookupIndexName(std::string_view name) {

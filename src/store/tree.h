@@ -49,9 +49,11 @@ struct IndexDef {
 };
 // The secondary indexes the table file of that copy and table carries.
 std::vector<IndexDef> indexesOf(Copy copy, std::string_view table);
-// The store's own lookup indexes of a table, in every copy: not index names of the registry (no
+// The store's own lookup indexes of a table of that copy: not index names of the registry (no
 // order can be chosen by them), and added to an existing file that lacks them when it opens.
-std::vector<IndexDef> lookupIndexesOf(std::string_view table);
+std::vector<IndexDef> lookupIndexesOf(Copy copy, std::string_view table);
+// The copy a stored table file name belongs to, by its directory prefix ("Arxiv\ZELT\ZELT.db").
+Copy copyOfFile(std::string_view storedName);
 // Whether `name` is one of the store's own lookup index names.
 bool isLookupIndexName(std::string_view name);
 

@@ -1,10 +1,15 @@
 // The .docx package: the stored ZIP container read back by Python's zipfile, and the XML parts.
 #include "reports/docx_writer.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +179,66 @@ TEST_F(DocxTest, LargeTableArrivesWhole) {
     EXPECT_EQ(parts[2].data, xml);
 }
 
+// FNV-1a over the bytes: a fingerprint of a part too large to keep in the test as text.
+uint64_t fingerprint(const std::string& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char ch : bytes) h = (h ^ ch) * 1099511628211ull;
+    return h;
+}
+
+// A long list as the data banks type it, then changed after its rows were filled: cells merged and
+// retyped far above the last row, a row added, the whole table resized, and text typed into a cell
+// through the selection; then a small centred table of merged cells and a closing paragraph.
+void typeLongDocument(Document& doc) {
+    ReportWriter w(doc, 9, ReportWriter::Orientation::Landscape);
+    w.type(datedTitle("Банк данных & <проверка>"), true, true);
+    const int rows = 3000;
+    const int list = w.listTable(rows + 1, 5, {"№", "Фамилия, имя, отчество", "Адрес", "Дата", "Примечание"});
+    Table& t = doc.table(list);
+    t.setColumnWidth(3, 120.5);
+    for (int r = 2; r <= rows + 1; ++r) {
+        const int n = r - 1;
+        w.cell(list, r, 1, std::to_string(n));
+        w.cell(list, r, 2, "Иванов" + std::to_string(n % 113) + " Пётр" + (n % 5 == 0 ? "\rИванова Анна" : ""));
+        w.cell(list, r, 3, n % 7 == 0 ? std::string() : "г. Кимры\tул. Ленина д." + std::to_string(n % 97));
+        w.cell(list, r, 4, std::to_string(1 + n % 28) + ".0" + std::to_string(1 + n % 9) + ".2001");
+        if (n % 3 == 0) w.cell(list, r, 5, std::string(static_cast<size_t>(n % 40), 'x') + " <&>");
+    }
+    for (int r = 2; r <= rows + 1; r += 97) t.merge(r, 4, 5);
+    t.cell(3, 2).setText("исправлено\rпосле");
+    w.appendRow(list);
+    t.cell(rows + 2, 1).setText("итого");
+    Selection& s = doc.selection();
+    t.select();
+    s.fontSize(11);
+    s.collapse();
+    s.insertAfter("Подписи\r");
+    s.setAlignment(0);
+    s.collapse();
+    Table& small = s.tablesAdd(3, 4);
+    s.insertAfter("жирный");
+    s.setBold(true);
+    small.cell(2, 2).setText("a");
+    small.cell(2, 3).setText("b");
+    small.merge(2, 1, 3);
+    small.select();
+    s.setAlignment(1);
+    s.collapse();
+    s.insertAfter("конец");
+    w.close(1, {2});
+    w.close(16, {list});
+}
+
+// The long document's document.xml, byte for byte, as the writer has always given it.
+TEST_F(DocxTest, LongDocumentXmlIsUnchanged) {
+    Document doc;
+    typeLongDocument(doc);
+    const std::string xml = readFile(writeAndUnpack(doc) / "word" / "document.xml");
+    EXPECT_EQ(xml.size(), 3533471u);
+    EXPECT_EQ(fingerprint(xml), 148497317716787263u);
+    EXPECT_EQ(docxParts(doc)[2].data, xml);
+}
+
 TEST_F(DocxTest, EachWriteMakesNewFile) {
     Document doc;
     doc.selection().insertAfter("a");
@@ -182,6 +247,58 @@ TEST_F(DocxTest, EachWriteMakesNewFile) {
     fs::path second = writeDocx(doc, dir);
     EXPECT_NE(first, second);
     EXPECT_NE(readFile(first), readFile(second));
+}
+
+// The disk refuses the file part way through (here a limit on file size): the clerk is told the
+// file could not be written, and no half-written document is left in the folder.
+TEST_F(DocxTest, FileCutShortIsRemoved) {
+    Document doc;
+    typeLongDocument(doc);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;  // a quarter of what the document takes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        writeDocx(doc, dir);
+    } catch (const EngineError& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(message.rfind("Не удалось записать документ: " + dir.string() + "/report-", 0), 0u) << message;
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A program killed while it writes a report never leaves half a document under a report's name:
+// every report-*.docx there is a whole package, ending with the zip's closing record.
+TEST_F(DocxTest, KilledWriteLeavesNoHalfReport) {
+    Document doc;
+    typeLongDocument(doc);
+    std::srand(7);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) writeDocx(doc, dir);
+        }
+        usleep(static_cast<useconds_t>(1000 + std::rand() % 150000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    int reports = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".docx") != 0) continue;
+        ++reports;
+        const std::string bytes = readFile(e.path());
+        ASSERT_GE(bytes.size(), 22u) << name;
+        EXPECT_EQ(bytes.compare(bytes.size() - 22, 4, "PK\x05\x06"), 0) << name << " is cut short";
+    }
+    EXPECT_GT(reports, 0);  // the kills came late enough for whole reports to be written as well
 }
 
 TEST_F(DocxTest, MissingDirectoryIsEngineError) {

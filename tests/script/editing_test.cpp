@@ -323,6 +323,28 @@ TEST(NoteFiles, NoteThatCannotBeReadIsNeitherPassedOffNorOverwritten) {
     }
 }
 
+TEST(NoteFiles, NoteRemovedWhileTheProgramRunsIsMadeAgainWhenItsRecordShows) {
+    testing::DataDir d;
+    seedTwoMinorsWithNotes(d.path());
+    testing::RecordingUi ui;
+    app::FixedClock clock(40000);
+    app::Application a(d.path(), ui, clock);
+    a.start();
+    a.dispatch([&] { a.model().fire("N49", "Click"); });
+    store::Table& minors = a.mainWindow().table(1);
+    a.dispatch([&] { minors.last(); });
+    EXPECT_EQ(a.model().get("RichEdit1").text, "заметка два");
+    // Another program takes the note away; the program has seen it and does not look again
+    // until the note is read.
+    std::filesystem::remove(d / "ZELT/2.vrk");
+    a.dispatch([&] { minors.first(); });
+    a.dispatch([&] { minors.last(); });
+    EXPECT_EQ(a.model().get("RichEdit1").text, "");
+    EXPECT_FALSE(a.model().get("RichEdit1").readOnly);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front();
+    EXPECT_EQ(testing::readFile(d / "ZELT/2.vrk"), "");
+}
+
 TEST(NoteFiles, NoteTheUserMayNotWriteStaysAsItIs) {
     struct Case {
         const char* what;

@@ -126,7 +126,7 @@ TEST_F(StatisticsReportTest, FamilyControlIsTypedInTenPoint) {
     EXPECT_EQ(doc->blocks()[0].paragraph.runs.at(0).format.size, 10);
     for (const reports::Block& b : doc->blocks()) {
         if (b.isTable()) {
-            EXPECT_EQ(b.table->rows().at(1).at(1).paragraph().runs.at(0).format.size, 10);
+            EXPECT_EQ(b.table->rowCells(2).at(1).paragraph().runs.at(0).format.size, 10);
         }
     }
     a.stop();

@@ -1574,14 +1574,17 @@ TEST(TableSetLifetime, DestroyingTheSetWithLinkedTablesIsSafe) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the store answers itself: the link-key lookup index, counts and narrowing by a number
+// What the store answers itself: its lookup indexes, counts and narrowing by a number
 
-TEST_F(StoreTest, LinkKeyLookupIndexIsAddedToAFileWithoutItWhenItCanBeWritten) {
-    const auto lookupIndexes = [&] {
-        RawFile raw(fileOf(1));
-        return raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'zelt_Sv'");
+TEST_F(StoreTest, LookupIndexesAreAddedToAFileWithoutThemWhenItCanBeWritten) {
+    const auto lookupIndexes = [&](int table) {
+        RawFile raw(fileOf(table));
+        return raw.scalar("SELECT coalesce(group_concat(name), '') FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
+                          "AND name LIKE 'zelt!_%' ESCAPE '!' AND name <> 'zelt_meta' ORDER BY name)");
     };
-    EXPECT_EQ(lookupIndexes(), "1");  // a new file has it
+    // New files have them: the deregistration date with the reason on the archive's minors only.
+    EXPECT_EQ(lookupIndexes(1), "zelt_Sv");
+    EXPECT_EQ(lookupIndexes(5), "zelt_DCcU,zelt_Sv");
     RawFile(fileOf(1)).exec("DROP INDEX zelt_Sv");
     Table& z = t(1);
     {
@@ -1592,10 +1595,13 @@ TEST_F(StoreTest, LinkKeyLookupIndexIsAddedToAFileWithoutItWhenItCanBeWritten) {
         EXPECT_EQ(z.recordCount(), 0);
         holder.exec("ROLLBACK");
     }
-    EXPECT_EQ(lookupIndexes(), "0");
+    EXPECT_EQ(lookupIndexes(1), "");
     z.close();
     z.open();
-    EXPECT_EQ(lookupIndexes(), "1");
+    EXPECT_EQ(lookupIndexes(1), "zelt_Sv");
+    RawFile(fileOf(5)).exec("DROP INDEX zelt_DCcU");
+    t(5).open();
+    EXPECT_EQ(lookupIndexes(5), "zelt_DCcU,zelt_Sv");
     // The store's own index is no order of the registry.
     EXPECT_THROW(z.setIndexName("zelt_Sv"), EngineError);
     EXPECT_EQ(z.indexName(), "");

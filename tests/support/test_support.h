@@ -57,6 +57,7 @@ public:
         return documentsOpen;
     }
     void startEditor(const std::string& file) override { shown.push_back("editor: " + file); }
+    bool keepsLastReport() const override { return true; }  // tests read the report back
     bool anyError() const;
 
 private:

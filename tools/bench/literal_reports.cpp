@@ -76,11 +76,11 @@ void countLiterally(const std::vector<std::string>& values, std::vector<long lon
 
 Rows rowsOf(const reports::Table& t) {
     Rows rows;
-    for (const auto& row : t.rows()) {
+    t.forEachRow([&rows](const std::vector<reports::Cell>& row) {
         std::vector<std::string> cells;
         for (const reports::Cell& c : row) cells.push_back(c.text());
         rows.push_back(cells);
-    }
+    });
     return rows;
 }
 
@@ -111,7 +111,11 @@ std::string compare(const std::string& what, const Rows& literal, const Rows& re
 // The values a report's table lists, in its order: the lists the report read.
 std::vector<std::string> listedValues(const reports::Table& t) {
     std::vector<std::string> values;
-    for (size_t r = 1; r < t.rows().size(); ++r) values.push_back(t.rows()[r][1].text());
+    bool header = true;
+    t.forEachRow([&](const std::vector<reports::Cell>& row) {
+        if (!header) values.push_back(row[1].text());
+        header = false;
+    });
     return values;
 }
 

@@ -73,6 +73,9 @@ public:
         return true;
     }
     std::uintmax_t documentBytes = 0;
+    // Only the literal check reads a report back; the timed runs let it go as the desktop does.
+    bool keep = false;
+    bool keepsLastReport() const override { return keep; }
 };
 
 // Reads every column of every row of `table` in `file`, as the cheapest possible walk.
@@ -395,6 +398,7 @@ int checkAgainstLiteral(const fs::path& dir, const std::optional<fs::path>& cach
     makeDataDirectory(sizes, today, dir, cache);
     bench::lengthenReportLists(dir, kReportListSize);
     QuietUi ui;
+    ui.keep = true;
     app::FixedClock clock(today);
     app::Application a(dir, ui, clock);
     a.start();

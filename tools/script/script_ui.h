@@ -31,6 +31,7 @@ public:
     void openUrl(const std::string& url) override;
     void startEditor(const std::string& file) override;
     bool openDocument(const std::string& path) override;
+    bool keepsLastReport() const override { return true; }  // the "report" verb prints it
 
 private:
     bool takeAnswer(Answer& a);
