@@ -126,8 +126,8 @@ public:
           sourceIndex_(keyFields(tables.table(phase.source), phase.key)) {}
 
     void run() {
-        // Most transferred persons may have no note file: one listing of the folder tells which
-        // have one, so that a person without one takes no note step and no looks for his note.
+        // A transferred person may have no note file: one listing of the folder tells who has one,
+        // so that a person without one takes no note step and costs no looks for his note.
         sourceNotes_ = tables_.session().notes().namesIn(store::tableDirName(phase_.sourceCopy, phase_.table));
         for (int n : sourceTablesOf(phase_)) openReadOnly(tables_.table(n));
         for (int n : targetTablesOf(phase_)) tables_.table(n).open();
