@@ -222,21 +222,21 @@ void Table::readIds(ListQuery query, size_t limit) const {
     if (limit != SIZE_MAX) q.limit = limit;
     list_.ids.clear();
     std::vector<std::pair<int64_t, std::vector<Value>>> rows;
-    bool short_ = withRows;
+    bool keepRows = withRows;
     store_->scan(q, [&](const StoredRow& row) {
         list_.ids.push_back(row.id());
-        if (short_ && list_.ids.size() > kRowsWithList) {
-            short_ = false;
+        if (keepRows && list_.ids.size() > kRowsWithList) {
+            keepRows = false;
             rows.clear();
         }
-        if (short_) {
+        if (keepRows) {
             std::vector<Value> rec(layout_.fields.size());
             for (size_t f = 0; f < rec.size(); ++f) rec[f] = row.value(static_cast<int>(f));
             rows.emplace_back(row.id(), std::move(rec));
         }
         return true;
     });
-    if (short_) list_.primeRows(std::move(rows));
+    if (keepRows) list_.primeRows(std::move(rows));
     list_.valid = true;
     list_.knownCount = -1;
 }

@@ -191,12 +191,12 @@ std::vector<IndexDef> lookupIndexesOf(Copy copy, std::string_view table) {
 }
 
 Copy copyOfFile(std::string_view storedName) {
-    const auto startsWith = [&](std::string_view prefix) {
-        return storedName.size() > prefix.size() && equalsIgnoreCaseAscii(storedName.substr(0, prefix.size()), prefix);
-    };
-    if (startsWith("Perenos\\Arxiv\\")) return Copy::TransferArchive;
-    if (startsWith("Perenos\\")) return Copy::Transfer;
-    if (startsWith("Arxiv\\")) return Copy::Archive;
+    // The longest prefix first: a transfer archive's name starts with the transfer's prefix too.
+    for (Copy copy : {Copy::TransferArchive, Copy::Transfer, Copy::Archive}) {
+        const std::string_view prefix = copyPrefix(copy);
+        if (storedName.size() > prefix.size() && equalsIgnoreCaseAscii(storedName.substr(0, prefix.size()), prefix))
+            return copy;
+    }
     return Copy::Live;
 }
 
