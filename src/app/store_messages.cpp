@@ -87,6 +87,7 @@ const Wording kWordings[] = {
     {Fault::NoRecordAt, "{Table}: нет записи {value}"},
     {Fault::NothingToDelete, "{Table}: нет записей для удаления"},
     {Fault::RecordDeletedElsewhere, "{Table}: запись была удалена другим пользователем"},
+    {Fault::NoMasterRecord, "{Table}: нет основной записи, к которой можно добавить эту запись"},
     {Fault::NotANumber, "\"{value}\" не является числом (поле {field}, {table})"},
     {Fault::NotADate, "\"{value}\" не является датой (поле {field}, {table})"},
     {Fault::ValueDoesNotFit, "Значение поля {field} таблицы {file} не помещается в поле {toField} таблицы {toFile}"},

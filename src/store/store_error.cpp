@@ -46,6 +46,7 @@ const FaultName kNames[] = {
     {Fault::NoRecordAt, "no record at row"},
     {Fault::NothingToDelete, "no record to delete"},
     {Fault::RecordDeletedElsewhere, "record deleted by another user"},
+    {Fault::NoMasterRecord, "no master record to insert under"},
     {Fault::NotANumber, "not a number"},
     {Fault::NotADate, "not a date"},
     {Fault::ValueDoesNotFit, "value does not fit"},

@@ -26,7 +26,7 @@ enum class Fault {
     NetworkDirMissing, UnknownLayout, NoTableObject, LayoutFieldMissing,
     // An operation of table object `object` (on `file`, layout `layout`).
     TableClosed, NotEditing, CounterField, FieldMissing, LinkFieldMissing, RecordNotFound, NoRecordAt,
-    NothingToDelete, RecordDeletedElsewhere,
+    NothingToDelete, RecordDeletedElsewhere, NoMasterRecord,
     // A value `value` that field `field` cannot take.
     NotANumber, NotADate,
     // A batch append: `field` of `file` does not fit into `otherField` of `otherFile`.

@@ -137,6 +137,14 @@ Table::Range Table::currentRange() const {
     return r;
 }
 
+bool Table::masterShowsNoRecord() const {
+    if (!master_ || !master_->enabled() || !master_->table().active()) return false;
+    const Table& m = master_->table();
+    if (m.state_ == State::Insert) return false;  // a record being typed: the link takes its values
+    m.ensureFirst();
+    return m.list_.ids.empty();
+}
+
 bool Table::rangeMatches(const std::vector<Value>& rec, const Range& r) const {
     if (!r.active) return true;
     for (size_t k = 0; k < r.fields.size(); ++k)
@@ -347,6 +355,9 @@ void Table::beginInsert() {
     requireActive();
     checkBrowseMode();
     if (beforeInsert) beforeInsert(*this);  // may refuse by throwing Aborted
+    // A detail record belongs to the master record it is inserted under: with the master showing
+    // none (an empty archive register, say) it would belong to no one and never be seen again.
+    if (masterShowsNoRecord()) throw tableFault(*this, Fault::NoMasterRecord);
     ensureList();
     insertReturnPos_ = list_.pos;
     buf_.assign(layout_.fields.size(), Value{});

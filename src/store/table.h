@@ -218,6 +218,8 @@ private:
     const std::vector<Value>* rowAt(long row) const { return list_.rowAt(*store_, row, readOnly_); }
     void dropRowCache() const { list_.dropRows(); }
     Range currentRange() const;
+    // A detail whose linked master is open and shows no record, so an insert has nothing to belong to.
+    bool masterShowsNoRecord() const;
     bool rangeMatches(const std::vector<Value>& rec, const Range& r) const;
     bool filterMatches(const std::vector<Value>& rec) const;
     // Puts a stored record into the records shown at its place in the index order; its row.

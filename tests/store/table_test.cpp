@@ -1053,6 +1053,32 @@ TEST_F(MinorsWithProceedings, DetailBeforeInsertCanStoreAMasterBeingInserted) {
     EXPECT_EQ(RawFile(fileOf(10)).scalar("SELECT COUNT(*) FROM SD"), "0");
 }
 
+// The archive details have no hook of their own: a record typed into one while its master shows
+// nothing would belong to no one. The insert is refused and nothing reaches the file.
+TEST_F(MinorsWithProceedings, DetailInsertWithoutAMasterRecordShownIsRefused) {
+    Table& m = t(1);
+    Table& d = t(2);
+    const std::pair<const char*, std::function<void()>> emptyMasters[] = {
+        {"filtered to nothing", [&m] { m.setFilterText("F = 'Никто'"); m.setFiltered(true); }},
+        {"emptied", [&m] { m.setFiltered(false); m.emptyTable(); }},
+    };
+    for (const auto& [how, empty] : emptyMasters) {
+        SCOPED_TRACE(how);
+        empty();
+        ASSERT_TRUE(m.isEmpty());
+        try {
+            d.insert();
+            ADD_FAILURE() << "the insert went through";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.info().kind, Fault::NoMasterRecord);
+        }
+        EXPECT_EQ(d.state(), State::Browse);
+        EXPECT_THROW(d.edit(), EngineError) << "edit on an empty detail inserts, and is refused the same way";
+    }
+    d.close();
+    EXPECT_EQ(RawFile(fileOf(2)).scalar("SELECT COUNT(*) FROM PNU WHERE Sv IS NULL"), "0");
+}
+
 TEST_F(MinorsWithProceedings, AfterScrollSeesEachNewCurrentRecord) {
     Table& m = t(1);
     Strings seen;
