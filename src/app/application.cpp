@@ -3,9 +3,11 @@
 #include "app/pickers.h"
 #include "app/store_messages.h"
 #include "base/error.h"
+#include "base/secondary_errors.h"
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace zelt::app {
@@ -26,6 +28,25 @@ const FormDef kForms[] = {
     {"TForm6", "Администратор"},
     {"TForm7", "Процесс"},
 };
+
+// What the standard error box says for a failure; nothing for a refusal its hook has already told.
+std::optional<std::string> messageOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EngineError& e) {
+        return clerkMessage(e);
+    } catch (const Aborted&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::string("Недостаточно памяти для выполнения операции");
+    } catch (const std::exception& e) {
+        // A fault of the program itself: the clerk is told, and the program goes on with the next
+        // event instead of ending with whatever he has not yet saved.
+        return std::string("Внутренняя ошибка программы (") + e.what() + ")";
+    } catch (...) {
+        return std::string("Внутренняя ошибка программы");
+    }
+}
 
 }  // namespace
 
@@ -103,31 +124,26 @@ bool Application::dispatch(const std::function<void()>& handler) {
     for (const std::string& f : forms_)
         if (f != "TForm1" && model_.find(f) && model_.get(f).visible) openWindows.push_back(f);
     bool ok = false;
+    std::exception_ptr failure;
     try {
         handler();
         ok = true;
-    } catch (const EngineError& e) {
-        ui_.error(clerkMessage(e));
-        if (main_) main_->formActivate();
-    } catch (const Aborted&) {
-    } catch (const std::bad_alloc&) {
-        ui_.error("Недостаточно памяти для выполнения операции");
-        if (main_) main_->formActivate();
-    } catch (const std::exception& e) {
-        // A fault of the program itself: the clerk is told, and the program goes on with the next
-        // event instead of ending with whatever he has not yet saved.
-        ui_.error(std::string("Внутренняя ошибка программы (") + e.what() + ")");
-        if (main_) main_->formActivate();
     } catch (...) {
-        ui_.error("Внутренняя ошибка программы");
-        if (main_) main_->formActivate();
+        failure = std::current_exception();
     }
+    if (failure) showFailure(failure, true);
     if (main_) {
         try {
             main_->afterEvent();
-        } catch (const EngineError& e) {
-            ui_.error(clerkMessage(e));
+        } catch (...) {
+            showFailure(std::current_exception(), false);
         }
+    }
+    // Failures met while the command cleaned up after another one, or in a destructor, come after
+    // the error that ended the command.
+    for (const std::exception_ptr& e : takeSecondaryErrors())
+        if (const std::optional<std::string> m = messageOf(e)) ui_.error("Ещё одна ошибка при завершении команды: " + *m);
+    if (main_) {
         bool closed = false;
         for (const std::string& f : openWindows) closed = closed || !model_.get(f).visible;
         if (closed) main_->formActivate();
@@ -135,6 +151,13 @@ bool Application::dispatch(const std::function<void()>& handler) {
         if (main_->closeRequested()) stop();
     }
     return ok;
+}
+
+void Application::showFailure(const std::exception_ptr& failure, bool activateMain) {
+    const std::optional<std::string> message = messageOf(failure);
+    if (!message) return;
+    ui_.error(*message);
+    if (activateMain && main_) main_->formActivate();
 }
 
 }  // namespace zelt::app

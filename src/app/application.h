@@ -10,6 +10,7 @@
 #include "app/settings_window.h"
 #include "app/ui_services.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,10 +39,14 @@ public:
 
     // Runs a handler as the event dispatcher does: an engine error, or any other exception the
     // handler lets through, shows the standard error box and ends the handler (steps already done
-    // stay done); a refusal ends it silently. False if it failed.
+    // stay done); a refusal ends it silently. Errors kept while cleaning up (secondary_errors.h)
+    // are shown after it. False if it failed.
     bool dispatch(const std::function<void()>& handler);
 
 private:
+    // The standard error box for `failure`, if it is one the clerk is told of.
+    void showFailure(const std::exception_ptr& failure, bool activateMain);
+
     std::filesystem::path dataDir_;
     UiServices& ui_;
     Clock& clock_;

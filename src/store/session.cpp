@@ -1,6 +1,7 @@
 #include "store/session.h"
 
 #include "base/error.h"
+#include "base/secondary_errors.h"
 #include "store/store_error.h"
 #include "store/table_file.h"
 
@@ -47,7 +48,8 @@ Session::Batch::~Batch() {
         try {
             s_.commitAll();
         } catch (...) {
-            // The loop already ends with an error of its own, which is the one the user sees.
+            // Usually the loop already ends with an error of its own; this one is shown after it.
+            keepSecondaryError();
         }
     }
 }

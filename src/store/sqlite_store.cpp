@@ -3,6 +3,7 @@
 #include "store/record_store.h"
 
 #include "base/date.h"
+#include "base/secondary_errors.h"
 #include "base/text.h"
 #include "store/session.h"
 #include "store/sqlite.h"
@@ -187,6 +188,7 @@ SqliteStore::~SqliteStore() {
     try {
         if (options_.grouped) session_.forget(db_);
     } catch (...) {
+        keepSecondaryError();
     }
 }
 
@@ -316,6 +318,7 @@ void SqliteStore::atomically(const std::function<void()>& work) {
             db_.exec("ROLLBACK TO batch_append");
             db_.exec("RELEASE batch_append");
         } catch (...) {
+            keepSecondaryError();
         }
         throw;
     }

@@ -1,6 +1,7 @@
 #include "transfer/consistency_check.h"
 
 #include "base/date.h"
+#include "base/secondary_errors.h"
 #include "store/intent_journal.h"
 #include "store/intent_recovery.h"
 #include "transfer/key_index.h"
@@ -153,6 +154,7 @@ void checkRegister(store::TableSet& tables, const Comparison& c, Progress& progr
         try {
             showResult(tables, c);  // what was deleted before the error is gone from the grids too
         } catch (...) {
+            keepSecondaryError();
         }
         throw;
     }

@@ -1,6 +1,7 @@
 #include "transfer/transfer.h"
 
 #include "base/error.h"
+#include "base/secondary_errors.h"
 #include "store/intent_journal.h"
 #include "store/intent_recovery.h"
 #include "store/store_error.h"
@@ -253,6 +254,7 @@ private:
             journal.remove();
             for (int n : targetTablesOf(phase_)) tables_.table(n).refresh();
         } catch (...) {
+            keepSecondaryError();
         }
     }
 
@@ -343,6 +345,7 @@ public:
                 try {
                     t.close();
                 } catch (...) {
+                    keepSecondaryError();
                 }
                 t.setReadOnly(false);
             }

@@ -3,6 +3,7 @@
 #include "base/age.h"
 #include "app/application.h"
 #include "base/date.h"
+#include "base/secondary_errors.h"
 #include "store/table_set.h"
 #include "support/test_support.h"
 
@@ -157,6 +158,26 @@ TEST_F(StartupTest, AnyExceptionInAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
     ui.shown.clear();
     EXPECT_TRUE(a.dispatch([&] { a.model().fire("N49", "Click"); }));
     EXPECT_TRUE(ui.shown.empty()) << ui.shown[0];
+}
+
+TEST_F(StartupTest, AnErrorMetWhileCleaningUpIsShownAfterTheOneThatEndedTheCommand) {
+    app::Application a(dir.path(), ui, clock);
+    a.start();
+    ui.shown.clear();
+    EXPECT_FALSE(a.dispatch([] {
+        try {
+            throw EngineError("Не удаётся отменить шаг");
+        } catch (...) {
+            keepSecondaryError();
+        }
+        throw EngineError("Ошибка команды");
+    }));
+    EXPECT_EQ(ui.shown, (std::vector<std::string>{"error: Ошибка команды",
+                                                  "error: Ещё одна ошибка при завершении команды: Не удаётся отменить шаг"}));
+    // Shown once: the next event starts with none kept.
+    ui.shown.clear();
+    EXPECT_TRUE(a.dispatch([] {}));
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(StartupTest, ActivationShowsTheErrorEachTimeATableCannotOpen) {
