@@ -62,7 +62,7 @@ void Application::start() {
             } else if (std::string(f.name) == "TForm2" || std::string(f.name) == "TForm3") {
                 addPickerControls(model_, f.name);
             } else if (std::string(f.name) == "TForm5") {
-                settings_ = std::make_unique<SettingsWindow>(model_, *main_, ui_);
+                settings_ = std::make_unique<SettingsWindow>(model_, main_->tables());
                 dispatch([this] { settings_->formCreate(); });
             }
         }
