@@ -5,6 +5,7 @@
 #include "store/layout.h"
 #include "store/safety_copy.h"
 #include "store/table_emptying.h"
+#include "store/table_set.h"
 #include "store/tree.h"
 
 namespace zelt::app {
@@ -37,7 +38,8 @@ std::vector<int> tablesOf(const ClearButton& button) {
     return out;
 }
 
-AdminWindow::AdminWindow(FormModel& model, MainWindow& main) : model_(model), main_(main) {
+AdminWindow::AdminWindow(FormModel& model, store::TableSet& tables, const Clock& clock)
+    : model_(model), tables_(tables), clock_(clock) {
     Control& form = model_.get(kForm);
     form.width = 849;
     form.height = 617;
@@ -58,17 +60,16 @@ AdminWindow::AdminWindow(FormModel& model, MainWindow& main) : model_(model), ma
         const std::string name = gridName(i + 1);
         Control& grid = model_.add(name, ControlKind::Grid, kGridColumns[i / 2]);
         grid.dataSource = store::tableNumber(source);
-        grid.columns = gridColumnsOf(name, main_.table(source).layout());
+        grid.columns = gridColumnsOf(name, tables_.table(source).layout());
     }
 }
 
 void AdminWindow::clear(const ClearButton& button) {
-    store::TableSet& tables = main_.tables();
-    store::settlePendingIntent(tables);
+    store::settlePendingIntent(tables_);
     const std::vector<int> group = tablesOf(button);
     // Closing posts a record being edited; posted first, it is in the copy too.
     for (int n : group) {
-        store::Table& t = tables.table(n);
+        store::Table& t = tables_.table(n);
         if (t.state() == store::Table::State::Edit || t.state() == store::Table::State::Insert) {
             if (t.modified())
                 t.post();
@@ -77,20 +78,20 @@ void AdminWindow::clear(const ClearButton& button) {
         }
     }
     // The copy comes first: when it cannot be written the command changes nothing.
-    store::writeSafetyCopy(tables.session().dataDir(), stampOf(main_.clock()), button.caption, group);
-    for (int n : group) tables.table(n).close();
+    store::writeSafetyCopy(tables_.session().dataDir(), stampOf(clock_), button.caption, group);
+    for (int n : group) tables_.table(n).close();
     std::vector<std::string> files;
-    for (int n : group) files.push_back(tables.table(n).fileName());
-    store::emptyTableFiles(tables.session(), button.caption, files);
-    for (int n : group) tables.table(n).open();
+    for (int n : group) files.push_back(tables_.table(n).fileName());
+    store::emptyTableFiles(tables_.session(), button.caption, files);
+    for (int n : group) tables_.table(n).open();
 }
 
 void AdminWindow::openTransferMasters() {
-    for (store::TableId source : kGridSources) main_.table(source).open();
+    for (store::TableId source : kGridSources) tables_.table(source).open();
 }
 
 void AdminWindow::formDestroy() {
-    for (store::TableId source : {store::TableId::PerenosZELT, store::TableId::PerenosBDS, store::TableId::PerenosArxivZELT, store::TableId::PerenosArxivBDS}) main_.table(source).close();
+    for (store::TableId source : {store::TableId::PerenosZELT, store::TableId::PerenosBDS, store::TableId::PerenosArxivZELT, store::TableId::PerenosArxivBDS}) tables_.table(source).close();
 }
 
 }  // namespace zelt::app

@@ -3,12 +3,18 @@
 #pragma once
 
 #include "app/form/form_model.h"
-#include "app/main_window.h"
+#include "store/table_id.h"
 
 #include <string>
 #include <vector>
 
+namespace zelt::store {
+class TableSet;
+}
+
 namespace zelt::app {
+
+class Clock;
 
 // One clear button: its name and caption, and the table objects it empties, in that order.
 struct ClearButton {
@@ -32,8 +38,8 @@ public:
     static constexpr store::TableId kGridSources[4] = {store::TableId::PerenosZELT, store::TableId::PerenosArxivZELT, store::TableId::PerenosBDS, store::TableId::PerenosArxivBDS};
 
     // Adds the window's controls under the Form control TForm6, which must already be in `model`,
-    // and registers their handlers.
-    AdminWindow(FormModel& model, MainWindow& main);
+    // and registers their handlers. The buttons empty and open `tables`; `clock` names the safety copies.
+    AdminWindow(FormModel& model, store::TableSet& tables, const Clock& clock);
 
     // A clear button: writes the safety copy of its group (named by the button's caption), closes
     // the group's tables, empties them all or nothing and opens them again. No question, no message.
@@ -49,7 +55,8 @@ public:
 
 private:
     FormModel& model_;
-    MainWindow& main_;
+    store::TableSet& tables_;
+    const Clock& clock_;
 };
 
 }  // namespace zelt::app

@@ -74,7 +74,7 @@ void Application::start() {
                 about_ = std::make_unique<AboutWindow>(model_, ui_, dataDir_);
                 about_->formCreate();
             } else if (std::string(f.name) == "TForm6") {
-                admin_ = std::make_unique<AdminWindow>(model_, *main_);
+                admin_ = std::make_unique<AdminWindow>(model_, main_->tables(), clock_);
             } else if (std::string(f.name) == "TForm7") {
                 // The progress window: one smooth bar that the transfer and the check move.
                 Control& bar = model_.add("ProgressBar1", ControlKind::ProgressBar, "TForm7");
@@ -83,7 +83,7 @@ void Application::start() {
             } else if (std::string(f.name) == "TForm2" || std::string(f.name) == "TForm3") {
                 addPickerControls(model_, f.name);
             } else if (std::string(f.name) == "TForm5") {
-                settings_ = std::make_unique<SettingsWindow>(model_, *main_, ui_);
+                settings_ = std::make_unique<SettingsWindow>(model_, main_->tables());
                 dispatch([this] { settings_->formCreate(); });
             }
         }

@@ -1,8 +1,12 @@
 #include "app/archive_commands.h"
 
 #include "app/cards.h"
-#include "app/main_window.h"
+#include "app/data_binding.h"
+#include "app/form/form_model.h"
+#include "app/main_window_activation.h"
+#include "app/ui_services.h"
 #include "archive/archive.h"
+#include "store/table_set.h"
 
 #include <functional>
 #include <vector>
@@ -13,31 +17,31 @@ namespace {
 const char* const kConfirmCaption = "Подтвердите!";
 
 // The deregistration fields a card must show before its record can be taken off the register.
-bool deregistrationFilled(MainWindow& w, int table, const std::vector<const char*>& fields) {
+bool deregistrationFilled(DataBinder& binder, int table, const std::vector<const char*>& fields) {
     for (const char* f : fields)
-        if (w.binder().shownText(cardControl(table, f)).empty()) return false;
+        if (binder.shownText(cardControl(table, f)).empty()) return false;
     return true;
 }
 
 }  // namespace
 
-void installArchiveCommands(MainWindow& w) {
-    FormModel& m = w.model();
+void installArchiveCommands(ArchiveCommandContext c) {
+    FormModel& m = c.model;
     const std::vector<const char*> minorFields = {"DCcU", "OCcU"};
     const std::vector<const char*> familyFields = {"DCcU", "OCcU", "PCcU"};
-    m.on("BitBtn1", "Click", [&w, minorFields](const EventArgs&) {
-        if (deregistrationFilled(w, 1, minorFields)) archive::moveToArchive(w.tables(), archive::Register::Minors);
+    m.on("BitBtn1", "Click", [c, minorFields](const EventArgs&) {
+        if (deregistrationFilled(c.binder, 1, minorFields)) archive::moveToArchive(c.tables, archive::Register::Minors);
     });
-    m.on("BitBtn2", "Click", [&w, familyFields](const EventArgs&) {
-        if (deregistrationFilled(w, 9, familyFields)) archive::moveToArchive(w.tables(), archive::Register::Parents);
+    m.on("BitBtn2", "Click", [c, familyFields](const EventArgs&) {
+        if (deregistrationFilled(c.binder, 9, familyFields)) archive::moveToArchive(c.tables, archive::Register::Parents);
     });
-    m.on("BitBtn3", "Click", [&w, familyFields](const EventArgs&) {
-        if (deregistrationFilled(w, 9, familyFields)) archive::archiveParent(w.tables(), archive::Parent::Mother);
+    m.on("BitBtn3", "Click", [c, familyFields](const EventArgs&) {
+        if (deregistrationFilled(c.binder, 9, familyFields)) archive::archiveParent(c.tables, archive::Parent::Mother);
     });
-    m.on("BitBtn4", "Click", [&w, familyFields](const EventArgs&) {
-        if (deregistrationFilled(w, 9, familyFields)) archive::archiveParent(w.tables(), archive::Parent::Father);
+    m.on("BitBtn4", "Click", [c, familyFields](const EventArgs&) {
+        if (deregistrationFilled(c.binder, 9, familyFields)) archive::archiveParent(c.tables, archive::Parent::Father);
     });
-    m.on("BitBtn5", "Click", [&w](const EventArgs&) { archive::moveToArchive(w.tables(), archive::Register::Others); });
+    m.on("BitBtn5", "Click", [c](const EventArgs&) { archive::moveToArchive(c.tables, archive::Register::Others); });
     m.on("BitBtn6", "Click", [](const EventArgs&) {});  // the institutions have no archive
 
     struct GridCommand {
@@ -52,12 +56,12 @@ void installArchiveCommands(MainWindow& w) {
         {"N43", "Удалить?", archive::Register::Minors, archive::deleteFromArchive},
         {"N111", "Удалить?", archive::Register::Parents, archive::deleteFromArchive},
     };
-    for (const GridCommand& c : kCommands) {
-        const GridCommand* cmd = &c;
-        m.on(c.item, "Click", [&w, cmd](const EventArgs&) {
-            const bool yes = w.ui().confirm(kConfirmCaption, cmd->question);
-            w.formActivate();
-            if (yes) cmd->run(w.tables(), cmd->reg);
+    for (const GridCommand& command : kCommands) {
+        const GridCommand* cmd = &command;
+        m.on(command.item, "Click", [c, cmd](const EventArgs&) {
+            const bool yes = c.ui.confirm(kConfirmCaption, cmd->question);
+            c.mainWindow.formActivate();
+            if (yes) cmd->run(c.tables, cmd->reg);
         });
     }
 }

@@ -1,9 +1,13 @@
 #include "app/filter_commands.h"
 
 #include "app/cards.h"
-#include "app/main_window.h"
+#include "app/clock.h"
+#include "app/data_binding.h"
+#include "app/form/form_model.h"
+#include "app/ui_services.h"
 #include "base/date.h"
 #include "app/filter_menus.h"
+#include "store/table_set.h"
 
 #include <optional>
 #include <string>
@@ -22,30 +26,30 @@ void clearFilter(store::Table& t) {
     t.setFiltered(false);
 }
 
-void filterByField(MainWindow& w, int table, const FilterItem& e) {
+void filterByField(const FilterCommandContext& c, int table, const FilterItem& e) {
     std::string prefill;
     if (!e.emptyPrefill) {
         const std::string control = cardControl(table, e.field);
-        if (!control.empty()) prefill = w.binder().shownText(control);
+        if (!control.empty()) prefill = c.binder.shownText(control);
     }
     // Cancel filters all the same, by the value the dialog opened with.
-    const std::optional<std::string> answer = w.ui().input(dialogCaptionOf(e), promptOf(e), prefill);
+    const std::optional<std::string> answer = c.ui.input(dialogCaptionOf(e), promptOf(e), prefill);
     const std::string value = answer ? *answer : prefill;
-    store::Table& t = w.table(table);
+    store::Table& t = c.tables.table(table);
     applyFilter(t, filter::appendTerm(t.filterText(), filter::comparison(e.field, e.form, value)));
 }
 
-void filterByYear(MainWindow& w, int table) {
-    const std::string proposed = std::to_string(civilFromSerial(w.clock().today()).year - 1);
-    const std::optional<std::string> answer = w.ui().input(kYearCaption, kYearPrompt, proposed);
-    store::Table& t = w.table(table);
+void filterByYear(const FilterCommandContext& c, int table) {
+    const std::string proposed = std::to_string(civilFromSerial(c.clock.today()).year - 1);
+    const std::optional<std::string> answer = c.ui.input(kYearCaption, kYearPrompt, proposed);
+    store::Table& t = c.tables.table(table);
     applyFilter(t, filter::appendYearBounds(t.filterText(), answer ? *answer : proposed));
 }
 
 }  // namespace
 
-void installFilterMenus(MainWindow& w) {
-    FormModel& m = w.model();
+void installFilterMenus(FilterCommandContext c) {
+    FormModel& m = c.model;
     for (const FilterMenu& menu : filterMenus()) {
         m.add(menu.menu, ControlKind::PopupMenu, "TForm1");
 
@@ -58,19 +62,19 @@ void installFilterMenus(MainWindow& w) {
             FormModel::Handler click;
             switch (e.kind) {
                 case FilterItemKind::Clear:
-                    click = [&w, table](const EventArgs&) { clearFilter(w.table(table)); };
+                    click = [c, table](const EventArgs&) { clearFilter(c.tables.table(table)); };
                     break;
                 case FilterItemKind::Registered:
-                    click = [&w, table](const EventArgs&) {
-                        store::Table& t = w.table(table);
+                    click = [c, table](const EventArgs&) {
+                        store::Table& t = c.tables.table(table);
                         applyFilter(t, filter::appendTerm(t.filterText(), filter::kRegisteredComparison));
                     };
                     break;
                 case FilterItemKind::Field:
-                    click = [&w, table, entry](const EventArgs&) { filterByField(w, table, *entry); };
+                    click = [c, table, entry](const EventArgs&) { filterByField(c, table, *entry); };
                     break;
                 case FilterItemKind::Year:
-                    click = [&w, table](const EventArgs&) { filterByYear(w, table); };
+                    click = [c, table](const EventArgs&) { filterByYear(c, table); };
                     break;
                 case FilterItemKind::None:
                     click = [](const EventArgs&) {};

@@ -1,8 +1,9 @@
 #include "app/grid_rules.h"
 
-#include "app/main_window.h"
+#include "app/form/form_model.h"
 #include "app/registers.h"
 #include "base/error.h"
+#include "store/table_set.h"
 
 #include <map>
 
@@ -17,8 +18,8 @@ const std::map<std::string, int>& sortedTables() {
     return m;
 }
 
-void caseCount(MainWindow& w) {
-    setPanel(w, 1, "Несовершеннолетних - " + std::to_string(w.table(store::TableId::PKOU).recordCount()), true);
+void caseCount(FormModel& model, store::TableSet& tables) {
+    setPanel(model, 1, "Несовершеннолетних - " + std::to_string(tables.table(store::TableId::PKOU).recordCount()), true);
 }
 
 void navigate(store::Table& t, const std::string& button) {
@@ -37,24 +38,23 @@ void navigate(store::Table& t, const std::string& button) {
 
 }  // namespace
 
-void registerGridHandlers(MainWindow& w) {
-    FormModel& m = w.model();
+void registerGridHandlers(FormModel& m, store::TableSet& tables) {
     for (const auto& c : m.controls()) {
         const std::string name = c->name;
         if (c->kind == ControlKind::Navigator) {
             const int source = c->dataSource;
-            m.on(name, "Click", [&w, source](const EventArgs& a) { navigate(w.table(source), a.text); });
+            m.on(name, "Click", [&tables, source](const EventArgs& a) { navigate(tables.table(source), a.text); });
             continue;
         }
         if (c->kind != ControlKind::Grid) continue;
         const int source = c->dataSource;
-        m.on(name, "Select", [&w, source](const EventArgs& a) {
-            store::Table& t = w.table(source);
+        m.on(name, "Select", [&tables, source](const EventArgs& a) {
+            store::Table& t = tables.table(source);
             if (t.currentRow() != a.row) t.gotoRow(a.row);
         });
-        m.on(name, "CellEdit", [&w, &m, name, source](const EventArgs& a) {
+        m.on(name, "CellEdit", [&tables, &m, name, source](const EventArgs& a) {
             if (m.get(name).readOnly) return;
-            store::Table& t = w.table(source);
+            store::Table& t = tables.table(source);
             if (a.row >= 0 && t.currentRow() != a.row) t.gotoRow(a.row);
             t.edit();
             t.setText(a.field, a.text);
@@ -62,11 +62,11 @@ void registerGridHandlers(MainWindow& w) {
         const auto sorted = sortedTables().find(name);
         if (sorted != sortedTables().end()) {
             const int target = sorted->second;
-            m.on(name, "TitleClick", [&w, target](const EventArgs& a) { w.table(target).setIndexName(a.field + "1"); });
+            m.on(name, "TitleClick", [&tables, target](const EventArgs& a) { tables.table(target).setIndexName(a.field + "1"); });
         }
     }
     for (const char* event : {"KeyDown", "KeyUp", "MouseUp"})
-        m.on("DBGrid21", event, [&w](const EventArgs&) { caseCount(w); });
+        m.on("DBGrid21", event, [&m, &tables](const EventArgs&) { caseCount(m, tables); });
 }
 
 }  // namespace zelt::app

@@ -2,11 +2,16 @@
 // engine, sorting by a title click, the institutions' case count, and the ten navigator buttons.
 #pragma once
 
+namespace zelt::store {
+class TableSet;
+}
+
 namespace zelt::app {
 
-class MainWindow;
+class FormModel;
 
-// Registers the handlers of every Grid and Navigator control of the model.
-void registerGridHandlers(MainWindow& w);
+// Registers the handlers of every Grid and Navigator control of the model; they move, edit and
+// sort the controls' tables.
+void registerGridHandlers(FormModel& model, store::TableSet& tables);
 
 }  // namespace zelt::app

@@ -5,13 +5,11 @@
 #include "app/filter_commands.h"
 #include "app/report_commands.h"
 #include "app/transfer_commands.h"
-#include "reports/docx_writer.h"
 #include "app/grid_rules.h"
 #include "app/main_window_layout.h"
 #include "app/registers.h"
 #include "app/store_messages.h"
 #include "base/error.h"
-#include "base/text.h"
 #include "store/intent_recovery.h"
 
 #include <functional>
@@ -20,7 +18,8 @@
 namespace zelt::app {
 
 MainWindow::MainWindow(const std::filesystem::path& dataDir, UiServices& ui, Clock& clock, FormModel& model)
-    : ui_(ui), clock_(clock), model_(model), session_(dataDir), tables_(session_), binder_(model, tables_), editing_(*this) {
+    : ui_(ui), clock_(clock), model_(model), session_(dataDir), tables_(session_), binder_(model, tables_),
+      editing_(model, binder_, tables_, ui, clock), reports_(ui) {
     Control& form = model_.add("TForm1", ControlKind::Form, "", "Банк данных");
     form.width = 970;
     form.height = 687;
@@ -29,10 +28,10 @@ MainWindow::MainWindow(const std::filesystem::path& dataDir, UiServices& ui, Clo
     binder_.bindAll();
     registerHandlers();
     editing_.install();
-    installArchiveCommands(*this);
-    installFilterMenus(*this);
-    installReportCommands(*this);
-    installTransferCommands(*this);
+    installArchiveCommands({model_, binder_, tables_, ui_, *this});
+    installFilterMenus({model_, binder_, tables_, ui_, clock_});
+    installReportCommands({model_, tables_, ui_, clock_, *this, reports_});
+    installTransferCommands({model_, tables_, ui_, clock_, *this});
     session_.setPasswordPrompt([this](const std::string& file) { return ui_.password(file); });
     editing::installRecordHooks(tables_, *this);
 }
@@ -66,16 +65,16 @@ void MainWindow::registerHandlers() {
                      {"N154", Register::Institutions}};
     for (const auto& r : registers) {
         const Register reg = r.reg;
-        model_.on(r.item, "Click", [this, reg](const EventArgs&) { chooseRegister(*this, reg); });
+        model_.on(r.item, "Click", [this, reg](const EventArgs&) { chooseRegister(model_, tables_, reg); });
     }
-    model_.on("N123", "Click", [this](const EventArgs&) { toggleGridEditing(*this); });
+    model_.on("N123", "Click", [this](const EventArgs&) { toggleGridEditing(model_); });
     model_.on("N128", "Click", [this](const EventArgs&) { showWindow("TForm5"); });
     model_.on("N3", "Click", [this](const EventArgs&) { showWindow("TForm4"); });
     model_.on("N4", "Click", [this](const EventArgs&) {
         closeRequested_ = true;
         model_.setVisible("TForm1", false);
     });
-    model_.on("PageControl1", "Change", [this](const EventArgs& a) { workAreaTabChanged(*this, a.text); });
+    model_.on("PageControl1", "Change", [this](const EventArgs& a) { workAreaTabChanged(model_, tables_, a.text); });
     for (const auto& c : model_.controls()) {
         const bool dataAware = c->kind == ControlKind::Edit || c->kind == ControlKind::ComboBox ||
                                c->kind == ControlKind::Memo;
@@ -92,41 +91,7 @@ void MainWindow::registerHandlers() {
             });
         }
     }
-    registerGridHandlers(*this);
-}
-
-void MainWindow::showReport(std::unique_ptr<reports::Document> document) {
-    const std::filesystem::path folder = ui_.reportFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) throw EngineError("Не удаётся создать папку для отчётов " + folder.string());
-    const std::filesystem::path path = reports::writeDocx(*document, folder);
-    lastReport_.reset();
-    if (ui_.keepsLastReport()) lastReport_ = std::move(document);
-    if (!ui_.openDocument(path.string()))
-        ui_.message("Отчёт записан в файл " + path.string() +
-                    ", но открыть его не удалось: нет программы, которая открывает документы .docx. "
-                    "Откройте этот файл в текстовом процессоре.");
-}
-
-void MainWindow::setPhoneDigits(int digits) {
-    for (store::TableId id : store::allTableIds()) {
-        store::Table& t = table(id);
-        for (const store::FieldLimit& l : store::initialPhoneLimits())
-            if (t.layout().indexOf(l.field) >= 0 && equalsIgnoreCaseAscii(t.layout().name, l.table))
-                t.setWriteLimit(l.field, digits);
-    }
-    for (const auto& c : model_.controls()) {
-        if (c->kind != ControlKind::Grid) continue;
-        bool changed = false;
-        for (GridColumn& col : c->columns)
-            for (const store::FieldLimit& l : store::initialPhoneLimits())
-                if (col.field == l.field && tables_.def(c->dataSource).table == std::string(l.table)) {
-                    col.width = digits;
-                    changed = true;
-                }
-        if (changed) model_.changed(*c);
-    }
+    registerGridHandlers(model_, tables_);
 }
 
 void MainWindow::formCreate() {

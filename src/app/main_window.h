@@ -1,13 +1,16 @@
-// The main window's controller (TForm1): owns the engine session and every table object, runs the
-// start-up steps when it is created, opens the always-open tables when it becomes active, and
-// closes the tables when it is destroyed.
+// The main window's controller (TForm1): owns the engine session, every table object, the data
+// binder and the record editing, runs the start-up steps when it is created, opens the always-open
+// tables when it becomes active, and closes the tables when it is destroyed. Each command family
+// it installs is given only what it touches.
 #pragma once
 
 #include "app/clock.h"
 #include "app/data_binding.h"
 #include "app/form/form_model.h"
+#include "app/main_window_activation.h"
+#include "app/modal_windows.h"
 #include "app/record_editing.h"
-#include "reports/document.h"
+#include "app/report_presenter.h"
 #include "app/ui_services.h"
 #include "editing/record_hooks.h"
 #include "store/session.h"
@@ -22,7 +25,7 @@ namespace zelt::app {
 
 using store::kTablePassword;
 
-class MainWindow : public editing::HookHost {
+class MainWindow : public editing::HookHost, public MainWindowActivation, public ModalWindows {
 public:
     // Adds the main window's controls (TForm1 and everything on it) to `model`.
     MainWindow(const std::filesystem::path& dataDir, UiServices& ui, Clock& clock, FormModel& model);
@@ -33,7 +36,7 @@ public:
     void formCreate();
     // The main window became the active window: opens Table9 and Table33 (open tables stay as
     // they are); a table that cannot be opened shows the engine's error.
-    void formActivate();
+    void formActivate() override;
     // Closes the live and archive tables in the shutdown order.
     void formDestroy();
 
@@ -41,11 +44,7 @@ public:
     store::TableSet& tables() { return tables_; }
     store::Table& table(store::TableId id) { return tables_.table(id); }
     store::Table& table(int number) { return tables_.table(number); }
-    UiServices& ui() { return ui_; }
-    FormModel& model() { return model_; }
-    Clock& clock() { return clock_; }
 
-    DataBinder& binder() { return binder_; }
     // After every user event: the data-aware controls show their records again.
     void afterEvent() {
         binder_.flush();
@@ -60,36 +59,29 @@ public:
     // The note file last shown for master table object `number` (empty before any).
     std::filesystem::path shownNoteFile(int number) const;
 
-    // The home-telephone digit count (5, 6 or 7): the write limit of DTel, Dtm, Dto and Dt in every
-    // table object, and the width of their grid columns.
-    void setPhoneDigits(int digits);
-
-    // Writes a finished report as a new document in the user's temporary folder and opens it.
-    void showReport(std::unique_ptr<reports::Document> document);
-    // The last report typed in this run, nothing before the first.
     // The last report written, when the UI services keep it (UiServices::keepsLastReport).
-    const reports::Document* lastReport() const { return lastReport_.get(); }
+    const reports::Document* lastReport() const { return reports_.last(); }
 
+    // Shows one of the program's windows modally; the main window is active again once it is closed.
+    void showWindow(const std::string& form) override;
+
+private:
+    void registerHandlers();
     // Rewrites the age field L of every record `t` shows from its date of birth DR.
     void refreshAges(store::Table& t);
 
-    // Shows one of the program's windows modally; the main window is active again once it is closed.
-    void showWindow(const std::string& form);
-
-private:
     UiServices& ui_;
     Clock& clock_;
     FormModel& model_;
     store::Session session_;
     store::TableSet tables_;
-    void registerHandlers();
 
     std::map<int, std::string> shownNotes_;  // the stored note name, found on disk when asked
     bool activating_ = false;
     bool closeRequested_ = false;
     DataBinder binder_;
     RecordEditing editing_;
-    std::unique_ptr<reports::Document> lastReport_;
+    ReportPresenter reports_;
 };
 
 }  // namespace zelt::app

@@ -1,6 +1,6 @@
 #include "app/pickers.h"
 
-#include "app/main_window.h"
+#include "app/modal_windows.h"
 #include "reports/universal.h"
 
 namespace zelt::app {
@@ -33,32 +33,33 @@ void addPickerControls(FormModel& model, const std::string& form) {
     }
 }
 
-Picker::Picker(MainWindow& w, std::string form) : w_(w), form_(std::move(form)) {
+Picker::Picker(FormModel& model, ModalWindows& windows, std::string form)
+    : model_(model), windows_(windows), form_(std::move(form)) {
     // "Жми" and the close box both close the window; there is no cancel.
-    w_.model().on(buttonName(form_), "Click", [this](const EventArgs&) { close(); });
-    w_.model().on(form_, "Close", [this](const EventArgs&) { close(); });
+    model_.on(buttonName(form_), "Click", [this](const EventArgs&) { close(); });
+    model_.on(form_, "Close", [this](const EventArgs&) { close(); });
 }
 
 void Picker::open(std::function<void(const std::vector<bool>&)> closed) {
     closed_ = std::move(closed);
     showing_ = true;
     try {
-        w_.showWindow(form_);
+        windows_.showWindow(form_);
     } catch (...) {
         showing_ = false;
         throw;
     }
     showing_ = false;
-    if (!w_.model().get(form_).visible) close();
+    if (!model_.get(form_).visible) close();
 }
 
 void Picker::close() {
-    w_.model().setVisible(form_, false);
+    model_.setVisible(form_, false);
     // Closed inside the modal run: open() takes the ticks once the run is over.
     if (showing_ || !closed_) return;
     auto closed = std::move(closed_);
     closed_ = nullptr;
-    closed(w_.model().get(listName(form_)).checked);
+    closed(model_.get(listName(form_)).checked);
 }
 
 }  // namespace zelt::app

@@ -10,7 +10,7 @@
 
 namespace zelt::app {
 
-class MainWindow;
+class ModalWindows;
 
 // Adds the picker's controls to its window when the window is created (TForm2 or TForm3).
 void addPickerControls(FormModel& model, const std::string& form);
@@ -20,12 +20,13 @@ void addPickerControls(FormModel& model, const std::string& form);
 // shown, and the ticks are taken when the script closes it.
 class Picker {
 public:
-    Picker(MainWindow& w, std::string form);
+    Picker(FormModel& model, ModalWindows& windows, std::string form);
     void open(std::function<void(const std::vector<bool>&)> closed);
 
 private:
     void close();
-    MainWindow& w_;
+    FormModel& model_;
+    ModalWindows& windows_;
     std::string form_;
     bool showing_ = false;  // inside the modal run of the window
     std::function<void(const std::vector<bool>&)> closed_;

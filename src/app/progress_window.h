@@ -8,12 +8,13 @@
 
 namespace zelt::app {
 
-class MainWindow;
+class FormModel;
+class UiServices;
 
 class ProgressWindow : public transfer::Progress {
 public:
     // Shows TForm7 with `caption` and the bar at 0.
-    ProgressWindow(MainWindow& w, const std::string& caption);
+    ProgressWindow(FormModel& model, UiServices& ui, const std::string& caption);
     // Closes it, also when the command ends with an error.
     ~ProgressWindow() override;
     ProgressWindow(const ProgressWindow&) = delete;
@@ -23,7 +24,7 @@ public:
     void step() override;
 
 private:
-    MainWindow& w_;
+    FormModel& model_;
     int shownAt_ = 0;  // the position the view last showed
 };
 

@@ -2,8 +2,11 @@
 
 #include "base/age.h"
 #include "app/cards.h"
-#include "app/main_window.h"
+#include "app/clock.h"
+#include "app/data_binding.h"
+#include "app/form/form_model.h"
 #include "app/main_window_layout.h"
+#include "app/ui_services.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "editing/entry_rules.h"
@@ -13,6 +16,7 @@
 #include "editing/rich_text.h"
 #include "store/note_store.h"
 #include "store/store_error.h"
+#include "store/table_set.h"
 #include "store/tree.h"
 
 #include <algorithm>
@@ -47,17 +51,19 @@ const CardField& phraseField(const std::string& menu) {
 
 }  // namespace
 
-RecordEditing::RecordEditing(MainWindow& w) : w_(w) {}
+RecordEditing::RecordEditing(FormModel& model, DataBinder& binder, store::TableSet& tables, UiServices& ui,
+                             const Clock& clock)
+    : model_(model), binder_(binder), tables_(tables), ui_(ui), clock_(clock) {}
 
 void RecordEditing::install() {
-    FormModel& m = w_.model();
-    DataBinder& b = w_.binder();
+    FormModel& m = model_;
+    DataBinder& b = binder_;
 
     forEachCardField([this, &m](const CardGroup&, const CardField& f) {
         if (f.list && f.click != LabelClick::None) {
             const std::string file = f.list;
             m.on(f.label, f.click == LabelClick::Single ? "Click" : "DblClick",
-                 [this, file](const EventArgs&) { w_.ui().startEditor(file); });
+                 [this, file](const EventArgs&) { ui_.startEditor(file); });
         }
         if (f.capitalise) {
             const std::string name = f.control;
@@ -80,18 +86,18 @@ void RecordEditing::install() {
     const std::string birth = cardControl(1, "DR");
     m.on(birth, "Exit", [this, &b, birth](const EventArgs&) {
         b.writeBack(birth);
-        store::Table& t = w_.table(store::TableId::ZELT);
+        store::Table& t = tables_.table(store::TableId::ZELT);
         t.edit();
         t.post();
         t.edit();
-        t.setNumber("L", ageInYears(w_.clock().today(), t.asDate("DR")));
+        t.setNumber("L", ageInYears(clock_.today(), t.asDate("DR")));
         t.post();
     });
     const std::string leisure = cardControl(1, "Dosug");
     m.on(leisure, "Exit", [this, &b, leisure](const EventArgs&) {
         b.writeBack(leisure);
         if (b.shownText(leisure).empty()) return;
-        store::Table& t = w_.table(store::TableId::ZELT);
+        store::Table& t = tables_.table(store::TableId::ZELT);
         t.edit();
         t.post();
     });
@@ -105,8 +111,8 @@ void RecordEditing::install() {
 }
 
 void RecordEditing::fillPickLists() {
-    FormModel& m = w_.model();
-    const editing::LoadedPickLists loaded = editing::loadPickLists(w_.session().dataDir(), pickListRows());
+    FormModel& m = model_;
+    const editing::LoadedPickLists loaded = editing::loadPickLists(tables_.session().dataDir(), pickListRows());
     for (const auto& [combo, items] : loaded.values) {
         Control& c = m.get(combo);
         c.items.insert(c.items.end(), items.begin(), items.end());
@@ -120,12 +126,12 @@ void RecordEditing::fillPickLists() {
 }
 
 void RecordEditing::capitaliseOnExit(const std::string& name, bool comboBox) {
-    DataBinder& b = w_.binder();
+    DataBinder& b = binder_;
     b.writeBack(name);  // leaving a data-aware control stores its text in the field first
     const std::string text = b.shownText(name);
     if (text.empty()) return;
-    Control& c = w_.model().get(name);
-    store::Table& t = w_.table(c.dataSource);
+    Control& c = model_.get(name);
+    store::Table& t = tables_.table(c.dataSource);
     t.edit();
     const std::string upper = editing::capitalised(text);
     if (comboBox) {
@@ -133,7 +139,7 @@ void RecordEditing::capitaliseOnExit(const std::string& name, bool comboBox) {
     } else {
         c.text = upper;
         c.modified = true;
-        w_.model().changed(c);
+        model_.changed(c);
     }
     t.post();
 }
@@ -142,12 +148,12 @@ void RecordEditing::copyAddress(const std::string& groupBox) {
     const CardGroup* into = cardGroup(groupBox);
     const CardGroup* from = into ? cardGroup(into->copiesFrom) : nullptr;
     if (!from) return;
-    DataBinder& b = w_.binder();
+    DataBinder& b = binder_;
     const size_t n = std::min(from->fields.size(), into->fields.size());
     // The texts the source controls show, typed changes and empty values included.
     std::vector<std::string> texts;
     for (size_t i = 0; i < n; ++i) texts.push_back(b.shownText(from->fields[i].control));
-    store::Table& t = w_.table(into->source);
+    store::Table& t = tables_.table(into->source);
     t.edit();
     for (size_t i = 0; i < n; ++i) {
         b.discardTyping(into->fields[i].control);
@@ -157,10 +163,10 @@ void RecordEditing::copyAddress(const std::string& groupBox) {
 }
 
 void RecordEditing::openPhraseMenu(const std::string& menuName) {
-    FormModel& m = w_.model();
+    FormModel& m = model_;
     if (!m.childrenOf(menuName).empty()) return;  // read once per run
     const std::vector<std::string> lines =
-        editing::readListFile(store::resolvePath(w_.session().dataDir(), phraseField(menuName).phrases.file));
+        editing::readListFile(store::resolvePath(tables_.session().dataDir(), phraseField(menuName).phrases.file));
     // Each line goes to the top of the menu, so the last line of the file comes first.
     for (size_t i = lines.size(); i-- > 0;) {
         const std::string phrase = lines[i];
@@ -176,10 +182,10 @@ void RecordEditing::openPhraseMenu(const std::string& menuName) {
 void RecordEditing::choosePhrase(const std::string& menuName, const std::string& phrase) {
     const CardField& field = phraseField(menuName);
     const std::string control = field.control;
-    FormModel& m = w_.model();
-    DataBinder& b = w_.binder();
+    FormModel& m = model_;
+    DataBinder& b = binder_;
     Control& c = m.get(control);
-    store::Table& t = w_.table(c.dataSource);
+    store::Table& t = tables_.table(c.dataSource);
     t.edit();  // an empty detail inserts; an unposted master is stored first
     const std::string shown = b.shownText(control);
     c.text = field.entry == Entry::Edit ? fitToField(phrase, editing::kPhraseEditLength)
@@ -201,7 +207,7 @@ void RecordEditing::flushNotes() {
         std::optional<std::string> text;
         if (!note.empty()) {  // empty: the note could not be created, and the hook has said so
             try {
-                const store::NoteStore& notes = w_.session().notes();
+                const store::NoteStore& notes = tables_.session().notes();
                 std::optional<std::string> bytes = notes.read(note);
                 if (!bytes) {
                     // Removed behind the program's back since it was last seen: made again, as
@@ -210,7 +216,7 @@ void RecordEditing::flushNotes() {
                     bytes = notes.read(note);
                 }
                 if (!bytes) throw store::noteUnreadable(note);
-                const bool plain = store::hasPlainTextNotes(w_.tables().def(table).table);
+                const bool plain = store::hasPlainTextNotes(tables_.def(table).table);
                 text = plain ? utf8FromCp1251(*bytes) : editing::readNote(*bytes).text;
             } catch (const store::StoreError& e) {
                 if (!failure) failure = e;  // every box is blanked before the first failure is told
@@ -222,7 +228,7 @@ void RecordEditing::flushNotes() {
 }
 
 void RecordEditing::showNote(const std::vector<std::string>& boxes, const std::optional<std::string>& text) {
-    FormModel& m = w_.model();
+    FormModel& m = model_;
     for (const std::string& box : boxes) {
         Control& c = m.get(box);
         const std::string& shown = text ? *text : std::string();
@@ -234,23 +240,23 @@ void RecordEditing::showNote(const std::vector<std::string>& boxes, const std::o
 }
 
 void RecordEditing::noteTyped(const std::string& box, const std::string& text) {
-    Control& c = w_.model().get(box);
+    Control& c = model_.get(box);
     if (c.readOnly) return;  // a box that shows no note takes no typing
     c.text = text;
-    w_.model().changed(c);
-    w_.ui().reduceClipboard();
+    model_.changed(c);
+    ui_.reduceClipboard();
 }
 
 void RecordEditing::saveBox(const std::string& box) {
     const int table = boxTable(box);
-    if (!w_.table(table).active()) return;  // no record to keep a note for
+    if (!tables_.table(table).active()) return;  // no record to keep a note for
     // The note of the current record could not be read: what the box holds is not that note and
     // must replace no file.
-    if (w_.model().get(box).readOnly) return;
-    const std::string& text = w_.model().get(box).text;
-    const bool plain = store::hasPlainTextNotes(w_.tables().def(table).table);
+    if (model_.get(box).readOnly) return;
+    const std::string& text = model_.get(box).text;
+    const bool plain = store::hasPlainTextNotes(tables_.def(table).table);
     // Whatever was typed or pasted is stored in the box's default font.
-    w_.session().notes().write(editing::noteFileOf(w_.tables(), table),
+    tables_.session().notes().write(editing::noteFileOf(tables_, table),
                                plain ? editing::plainNoteBytes(text) : editing::richTextFromPlain(text));
 }
 

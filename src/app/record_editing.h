@@ -9,13 +9,22 @@
 #include <string>
 #include <vector>
 
+namespace zelt::store {
+class TableSet;
+}
+
 namespace zelt::app {
 
-class MainWindow;
+class Clock;
+class DataBinder;
+class FormModel;
+class UiServices;
 
 class RecordEditing {
 public:
-    explicit RecordEditing(MainWindow& w);
+    // The cards' controls and what they show, the tables and note files of their records, the
+    // desktop's editor and clipboard, and today's date for the minor's age.
+    RecordEditing(FormModel& model, DataBinder& binder, store::TableSet& tables, UiServices& ui, const Clock& clock);
 
     // Adds the phrase menus and registers every handler of this unit.
     void install();
@@ -41,7 +50,11 @@ private:
     void noteTyped(const std::string& box, const std::string& text);
     void saveBox(const std::string& box);
 
-    MainWindow& w_;
+    FormModel& model_;
+    DataBinder& binder_;
+    store::TableSet& tables_;
+    UiServices& ui_;
+    const Clock& clock_;
     std::map<int, std::string> pendingNotes_;  // stored note names; "" when none could be made
 };
 

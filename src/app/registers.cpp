@@ -1,9 +1,10 @@
 #include "app/registers.h"
 
-#include "app/main_window.h"
+#include "app/form/form_model.h"
 #include "app/main_window_layout.h"
 #include "base/text.h"
 #include "editing/record_hooks.h"
+#include "store/table_set.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ struct RegisterDef {
     std::vector<std::pair<int, int>> closes;  // ranges of table objects, inclusive
     std::vector<int> opens;
     const char* caption;
-    void (*statistics)(MainWindow&);
+    void (*statistics)(FormModel&, store::TableSet&);
 };
 
 const std::vector<RegisterDef>& registerDefs() {
@@ -64,9 +65,9 @@ int countUnder(store::Table& t, const std::string& filterText) {
 // How many of the records `master` (table object `number`) shows have any record in `detail`. The
 // walk over the master stays for what its hooks do (a note file that cannot be made ends the
 // command there); the store answers the detail's count for every master at once.
-int countWithDetails(MainWindow& w, int number, store::Table& detail) {
+int countWithDetails(store::TableSet& tables, int number, store::Table& detail) {
     const std::vector<long> counts = detail.countsPerMasterRecord();
-    editing::walkNoteFiles(w.tables(), number);
+    editing::walkNoteFiles(tables, number);
     int n = 0;
     for (long c : counts) n += c > 0;
     return n;
@@ -84,48 +85,47 @@ std::string familiesTotal(store::Table& t) {
 
 }  // namespace
 
-void setPanel(MainWindow& w, int index, const std::string& text, bool fitWidth) {
-    Control& p = w.model().get("StatusBar1.Panel" + std::to_string(index));
+void setPanel(FormModel& model, int index, const std::string& text, bool fitWidth) {
+    Control& p = model.get("StatusBar1.Panel" + std::to_string(index));
     p.text = text;
     if (fitWidth) p.width = 8 * static_cast<int>(codePointCount(text));
-    w.model().changed(p);
+    model.changed(p);
 }
 
-void chooseRegister(MainWindow& w, Register r) {
+void chooseRegister(FormModel& model, store::TableSet& tables, Register r) {
     const RegisterDef* def = nullptr;
     for (const RegisterDef& d : registerDefs())
         if (d.reg == r) def = &d;
     for (const auto& [from, to] : def->closes)
-        for (int n = from; n <= to; ++n) w.table(n).close();
-    for (int n : def->opens) w.table(n).open();
+        for (int n = from; n <= to; ++n) tables.table(n).close();
+    for (int n : def->opens) tables.table(n).open();
 
-    FormModel& m = w.model();
-    Control& area = m.get("PageControl1");
+    Control& area = model.get("PageControl1");
     area.visible = true;
     area.text = workTabOf(r, TabRole::Grids);
-    m.changed(area);
-    for (const WorkTab& tab : workTabs()) m.setVisible(tab.name, tab.reg == r);
-    m.setCaption("TForm1", def->caption);
-    for (const ReportItem& item : kReportItems) m.setVisible(item.item, item.shown[static_cast<int>(r)]);
-    def->statistics(w);
+    model.changed(area);
+    for (const WorkTab& tab : workTabs()) model.setVisible(tab.name, tab.reg == r);
+    model.setCaption("TForm1", def->caption);
+    for (const ReportItem& item : kReportItems) model.setVisible(item.item, item.shown[static_cast<int>(r)]);
+    def->statistics(model, tables);
 }
 
-void minorsStatistics(MainWindow& w) {
-    store::Table& minors = w.table(store::TableId::ZELT);
-    store::Table& commission = w.table(store::TableId::PKO);
+void minorsStatistics(FormModel& model, store::TableSet& tables) {
+    store::Table& minors = tables.table(store::TableId::ZELT);
+    store::Table& commission = tables.table(store::TableId::PKO);
     const std::string total = "Всего- " + num(minors.recordCount());
-    setPanel(w, 0, total, true);
-    const int a = countWithDetails(w, 1, commission);
+    setPanel(model, 0, total, true);
+    const int a = countWithDetails(tables, 1, commission);
     std::string involved = "Привлечено к отв-ти- " + num(a);
-    setPanel(w, 1, involved, false);
+    setPanel(model, 1, involved, false);
     clearFilter(minors);
     countUnder(minors, "DKDN=Null");
-    const int b = countWithDetails(w, 1, commission);
-    setPanel(w, 1, involved + "/" + num(a - b), true);
+    const int b = countWithDetails(tables, 1, commission);
+    setPanel(model, 1, involved + "/" + num(a - b), true);
 
     minors.first();
     clearFilter(minors);
-    setPanel(w, 2, "На учёте - " + num(countUnder(minors, kOnRegister)), true);
+    setPanel(model, 2, "На учёте - " + num(countUnder(minors, kOnRegister)), true);
 
     struct Occupation {
         int panel;
@@ -139,24 +139,24 @@ void minorsStatistics(MainWindow& w) {
         const int x = countUnder(minors, std::string("Zan='") + o.value + "'");
         minors.setFiltered(false);
         const int y = countUnder(minors, minors.filterText() + "and(" + kOnRegister + ")");
-        setPanel(w, o.panel, o.prefix + num(x) + "/" + num(y), true);
+        setPanel(model, o.panel, o.prefix + num(x) + "/" + num(y), true);
     }
     clearFilter(minors);
 }
 
-void parentsStatistics(MainWindow& w) {
-    store::Table& families = w.table(store::TableId::BDS);
-    store::Table& children = w.table(store::TableId::SD);
+void parentsStatistics(FormModel& model, store::TableSet& tables) {
+    store::Table& families = tables.table(store::TableId::BDS);
+    store::Table& children = tables.table(store::TableId::SD);
     clearFilter(families);
     families.setFiltered(true);
     const int t = families.recordCount();
     families.setFiltered(false);
     const int r = countUnder(families, kOnRegister);
-    setPanel(w, 0, "Всего семей- " + num(t) + "/" + num(r), true);
+    setPanel(model, 0, "Всего семей- " + num(t) + "/" + num(r), true);
 
     // The walk stays for its hooks; the children of every family come from the store at once.
     const std::vector<long> perFamily = children.countsPerMasterRecord();
-    editing::walkNoteFiles(w.tables(), 9);
+    editing::walkNoteFiles(tables, 9);
     long c = 0;
     for (long n : perFamily) c += n;
 
@@ -169,60 +169,58 @@ void parentsStatistics(MainWindow& w) {
     int m1, m2, f1, f2;
     missing("Fm", m1, m2);
     missing("Fo", f1, f2);
-    setPanel(w, 1, "Всего родителей - " + num(2LL * t - m1 - f1) + "/" + num(2LL * r - m2 - f2), true);
-    setPanel(w, 2, "Неполных семей - " + num(m1 + f1) + "/" + num(m2 + f2), true);
+    setPanel(model, 1, "Всего родителей - " + num(2LL * t - m1 - f1) + "/" + num(2LL * r - m2 - f2), true);
+    setPanel(model, 2, "Неполных семей - " + num(m1 + f1) + "/" + num(m2 + f2), true);
     clearFilter(families);
 
-    store::DataSource& familySource = w.tables().dataSource(store::TableId::BDS);
+    store::DataSource& familySource = tables.dataSource(store::TableId::BDS);
     familySource.setEnabled(false);
     clearFilter(children);
-    setPanel(w, 3, "Всего детей - " + num(children.recordCount()) + "/" + num(c), true);
+    setPanel(model, 3, "Всего детей - " + num(children.recordCount()) + "/" + num(c), true);
     familySource.setEnabled(true);
-    for (int p = 4; p <= 6; ++p) setPanel(w, p, "", true);
+    for (int p = 4; p <= 6; ++p) setPanel(model, p, "", true);
 }
 
-void othersStatistics(MainWindow& w) {
-    setPanel(w, 0, "Всего- " + num(w.table(store::TableId::Prochie).recordCount()), true);
-    for (int p = 1; p <= 6; ++p) setPanel(w, p, "", false);
+void othersStatistics(FormModel& model, store::TableSet& tables) {
+    setPanel(model, 0, "Всего- " + num(tables.table(store::TableId::Prochie).recordCount()), true);
+    for (int p = 1; p <= 6; ++p) setPanel(model, p, "", false);
 }
 
-void institutionsStatistics(MainWindow& w) {
-    store::DataSource& source = w.tables().dataSource(store::TableId::Uch);
+void institutionsStatistics(FormModel& model, store::TableSet& tables) {
+    store::DataSource& source = tables.dataSource(store::TableId::Uch);
     source.setEnabled(false);
-    setPanel(w, 0, "Рассмотрено - " + num(w.table(store::TableId::PKOU).recordCount()), true);
+    setPanel(model, 0, "Рассмотрено - " + num(tables.table(store::TableId::PKOU).recordCount()), true);
     source.setEnabled(true);
 }
 
-void workAreaTabChanged(MainWindow& w, const std::string& tabSheet) {
-    FormModel& m = w.model();
-    Control& area = m.get("PageControl1");
+void workAreaTabChanged(FormModel& model, store::TableSet& tables, const std::string& tabSheet) {
+    Control& area = model.get("PageControl1");
     area.text = tabSheet;
-    m.changed(area);
+    model.changed(area);
     // The grid and archive tabs of the minors and the parents recount their master.
     const WorkTab* tab = workTabNamed(tabSheet);
     const int master = gridTabMaster(tabSheet);
     if (!tab || !master) return;
     if (tab->reg == Register::Minors) {
-        setPanel(w, 0, "Всего- " + num(w.table(master).recordCount()), false);
+        setPanel(model, 0, "Всего- " + num(tables.table(master).recordCount()), false);
         return;
     }
     if (tab->reg != Register::Parents) return;
-    store::Table& t = w.table(master);
+    store::Table& t = tables.table(master);
     const std::string remembered = t.filterText();
     const store::Table::Bookmark at = t.bookmark();
-    setPanel(w, 0, familiesTotal(t), true);
+    setPanel(model, 0, familiesTotal(t), true);
     clearFilter(t);
     t.setFilterText(remembered);
     t.setFiltered(true);
     if (at != 0) t.gotoBookmark(at);
 }
 
-void toggleGridEditing(MainWindow& w) {
-    FormModel& m = w.model();
-    const bool allow = m.get("N123").caption == "Разрешить редактирование таблиц";
-    const std::vector<std::string> switched = editingSwitchControls(m);
-    for (const std::string& name : switched) m.setReadOnly(name, !allow);
-    m.setCaption("N123", allow ? "Запретить редактирование таблиц" : "Разрешить редактирование таблиц");
+void toggleGridEditing(FormModel& model) {
+    const bool allow = model.get("N123").caption == "Разрешить редактирование таблиц";
+    const std::vector<std::string> switched = editingSwitchControls(model);
+    for (const std::string& name : switched) model.setReadOnly(name, !allow);
+    model.setCaption("N123", allow ? "Запретить редактирование таблиц" : "Разрешить редактирование таблиц");
 }
 
 }  // namespace zelt::app

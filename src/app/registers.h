@@ -7,26 +7,30 @@
 
 #include <string>
 
+namespace zelt::store {
+class TableSet;
+}
+
 namespace zelt::app {
 
-class MainWindow;
+class FormModel;
 
 // Runs the register command's six steps. A table that cannot be opened ends it with the engine's error.
-void chooseRegister(MainWindow& w, Register r);
+void chooseRegister(FormModel& model, store::TableSet& tables, Register r);
 
 // The statistics of each register, written into the status panels.
-void minorsStatistics(MainWindow& w);
-void parentsStatistics(MainWindow& w);
-void othersStatistics(MainWindow& w);
-void institutionsStatistics(MainWindow& w);
+void minorsStatistics(FormModel& model, store::TableSet& tables);
+void parentsStatistics(FormModel& model, store::TableSet& tables);
+void othersStatistics(FormModel& model, store::TableSet& tables);
+void institutionsStatistics(FormModel& model, store::TableSet& tables);
 
 // The user selected tab `tabSheet` of the work area.
-void workAreaTabChanged(MainWindow& w, const std::string& tabSheet);
+void workAreaTabChanged(FormModel& model, store::TableSet& tables, const std::string& tabSheet);
 
 // N123: allows or forbids typing in the grids of the minors' and parents' registers.
-void toggleGridEditing(MainWindow& w);
+void toggleGridEditing(FormModel& model);
 
 // Sets status panel `index` (0..6); with `fitWidth` its width becomes 8 pixels per character.
-void setPanel(MainWindow& w, int index, const std::string& text, bool fitWidth);
+void setPanel(FormModel& model, int index, const std::string& text, bool fitWidth);
 
 }  // namespace zelt::app

@@ -1,15 +1,19 @@
 #include "app/report_commands.h"
 
 #include "app/cards.h"
-#include "app/main_window.h"
+#include "app/clock.h"
+#include "app/form/form_model.h"
 #include "app/main_window_layout.h"
 #include "app/pickers.h"
+#include "app/report_presenter.h"
+#include "app/ui_services.h"
 #include "reports/cards.h"
 #include "reports/data_banks.h"
 #include "reports/deregistration.h"
 #include "reports/universal.h"
 #include "reports/frequency_reports.h"
 #include "reports/reasons_report.h"
+#include "store/table_set.h"
 
 #include "base/date.h"
 #include "base/error.h"
@@ -27,24 +31,24 @@ namespace {
 
 // Types a report into a new document and shows it. A failure midway ends the command with its
 // error, and what was typed up to there is still shown, as a word processor keeps it open.
-void runReport(MainWindow& w, const std::function<void(reports::Document&)>& type) {
+void runReport(ReportPresenter& presenter, const std::function<void(reports::Document&)>& type) {
     auto doc = std::make_unique<reports::Document>();
     try {
         type(*doc);
     } catch (...) {
-        w.showReport(std::move(doc));
+        presenter.show(std::move(doc));
         throw;
     }
-    w.showReport(std::move(doc));
+    presenter.show(std::move(doc));
 }
 
 // The year the deregistration reports ask for, the current year offered; nothing for a cancel.
 // An answer that is not a whole number (or too large for one) is the standard conversion error,
 // before any document.
-std::optional<int> askYear(MainWindow& w) {
-    const int year = civilFromSerial(w.clock().today()).year;
+std::optional<int> askYear(UiServices& ui, const Clock& clock) {
+    const int year = civilFromSerial(clock.today()).year;
     const std::optional<std::string> answer =
-        w.ui().input("Отчёт по снятым", "Введите необходимый текущий год для отчёта", std::to_string(year));
+        ui.input("Отчёт по снятым", "Введите необходимый текущий год для отчёта", std::to_string(year));
     if (!answer) return std::nullopt;
     const std::string& text = *answer;
     size_t digits = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
@@ -59,26 +63,26 @@ std::optional<int> askYear(MainWindow& w) {
 
 // A report on the archive that first asks for the year; the table goes to its first record
 // before the question.
-void installYearReport(MainWindow& w, const char* item, int table,
+void installYearReport(const ReportCommandContext& c, const char* item, int table,
                        std::function<void(store::TableSet&, int, reports::Document&)> type) {
-    w.model().on(item, "Click", [&w, table, type](const EventArgs&) {
-        w.tables().table(table).first();
-        const std::optional<int> year = askYear(w);
+    c.model.on(item, "Click", [c, table, type](const EventArgs&) {
+        c.tables.table(table).first();
+        const std::optional<int> year = askYear(c.ui, c.clock);
         if (!year) return;
-        runReport(w, [&w, &type, &year](reports::Document& doc) { type(w.tables(), *year, doc); });
+        runReport(c.presenter, [&c, &type, &year](reports::Document& doc) { type(c.tables, *year, doc); });
     });
 }
 
 }  // namespace
 
-void installReportCommands(MainWindow& w) {
-    installYearReport(w, "N116", 5, [](store::TableSet& t, int year, reports::Document& doc) {
+void installReportCommands(ReportCommandContext c) {
+    installYearReport(c, "N116", 5, [](store::TableSet& t, int year, reports::Document& doc) {
         reports::quarterCounts(t, reports::Archive::Minors, year, doc);
     });
-    installYearReport(w, "N119", 13, [](store::TableSet& t, int year, reports::Document& doc) {
+    installYearReport(c, "N119", 13, [](store::TableSet& t, int year, reports::Document& doc) {
         reports::quarterCounts(t, reports::Archive::Families, year, doc);
     });
-    installYearReport(w, "N127", 13, reports::yearlyFamilyList);
+    installYearReport(c, "N127", 13, reports::yearlyFamilyList);
     // The universal reports: the picker first; nothing is typed when no choice is ticked.
     struct UniversalItem {
         const char* item;
@@ -89,21 +93,21 @@ void installReportCommands(MainWindow& w) {
     static const UniversalItem kUniversal[] = {{"N42", "TForm2", reports::Universal::Minors, 1},
                                                {"N110", "TForm3", reports::Universal::Families, 9}};
     for (const UniversalItem& u : kUniversal) {
-        auto picker = std::make_shared<Picker>(w, u.picker);
+        auto picker = std::make_shared<Picker>(c.model, c.windows, u.picker);
         const reports::Universal report = u.report;
         const int table = u.table;
-        w.model().on(u.item, "Click", [&w, picker, report, table](const EventArgs&) {
-            w.tables().table(table).first();
-            picker->open([&w, report](const std::vector<bool>& ticked) {
+        c.model.on(u.item, "Click", [c, picker, report, table](const EventArgs&) {
+            c.tables.table(table).first();
+            picker->open([c, report](const std::vector<bool>& ticked) {
                 if (std::find(ticked.begin(), ticked.end(), true) == ticked.end()) return;
-                runReport(w, [&w, report, &ticked](reports::Document& doc) {
-                    reports::universalReport(w.tables(), report, ticked, doc);
+                runReport(c.presenter, [c, report, &ticked](reports::Document& doc) {
+                    reports::universalReport(c.tables, report, ticked, doc);
                 });
             });
         });
     }
-    w.model().on("N132", "Click", [&w](const EventArgs&) {
-        runReport(w, [&w](reports::Document& doc) { reports::convictedList(w.tables(), doc); });
+    c.model.on("N132", "Click", [c](const EventArgs&) {
+        runReport(c.presenter, [c](reports::Document& doc) { reports::convictedList(c.tables, doc); });
     });
 
     struct Bank {
@@ -116,8 +120,8 @@ void installReportCommands(MainWindow& w) {
                                   {"N139", reports::DataBank::ArchivedFamilies}};
     for (const Bank& b : kBanks) {
         const reports::DataBank bank = b.bank;
-        w.model().on(b.item, "Click", [&w, bank](const EventArgs&) {
-            runReport(w, [&w, bank](reports::Document& doc) { reports::dataBank(w.tables(), bank, doc); });
+        c.model.on(b.item, "Click", [c, bank](const EventArgs&) {
+            runReport(c.presenter, [c, bank](reports::Document& doc) { reports::dataBank(c.tables, bank, doc); });
         });
     }
 
@@ -132,32 +136,32 @@ void installReportCommands(MainWindow& w) {
                                       {"N149", reports::Card::ArchivedMinor, 5},
                                       {"N131", reports::Card::Family, 9},
                                       {"N150", reports::Card::ArchivedFamily, 13}};
-    for (const CardItem& c : kCards) {
-        const reports::Card card = c.card;
-        const std::string box = gridTabNoteBox(c.table);
-        w.model().on(c.item, "Click", [&w, card, box](const EventArgs&) {
-            const std::string note = w.model().get(box).text;
-            runReport(w, [&w, card, &note](reports::Document& doc) { reports::personalCard(w.tables(), card, note, doc); });
+    for (const CardItem& item : kCards) {
+        const reports::Card card = item.card;
+        const std::string box = gridTabNoteBox(item.table);
+        c.model.on(item.item, "Click", [c, card, box](const EventArgs&) {
+            const std::string note = c.model.get(box).text;
+            runReport(c.presenter, [c, card, &note](reports::Document& doc) { reports::personalCard(c.tables, card, note, doc); });
         });
     }
 
     // The statistical reports count first: a list file that cannot be read ends them before any
     // document. The reasons report types while it reads and shows what it typed.
-    w.model().on("N156", "Click", [&w](const EventArgs&) {
-        const reports::FrequencySection section = reports::countFamilyControl(w.tables(), w.session().dataDir());
-        runReport(w, [&section](reports::Document& doc) { reports::typeFamilyControl(section, doc); });
+    c.model.on("N156", "Click", [c](const EventArgs&) {
+        const reports::FrequencySection section = reports::countFamilyControl(c.tables, c.tables.session().dataDir());
+        runReport(c.presenter, [&section](reports::Document& doc) { reports::typeFamilyControl(section, doc); });
     });
-    w.model().on("N134", "Click", [&w](const EventArgs&) {
-        const auto pickList = [&w](int table, const char* field) {
-            return w.model().get(cardControl(table, field)).items;
+    c.model.on("N134", "Click", [c](const EventArgs&) {
+        const auto pickList = [c](int table, const char* field) {
+            return c.model.get(cardControl(table, field)).items;
         };
         const std::vector<reports::FrequencySection> sections =
-            reports::countMinors(w.tables(), pickList, w.session().dataDir());
-        runReport(w, [&sections](reports::Document& doc) { reports::typeMinorsReport(sections, doc); });
+            reports::countMinors(c.tables, pickList, c.tables.session().dataDir());
+        runReport(c.presenter, [&sections](reports::Document& doc) { reports::typeMinorsReport(sections, doc); });
     });
-    w.model().on("N151", "Click", [&w](const EventArgs&) {
-        runReport(w, [&w](reports::Document& doc) {
-            reports::registrationReasonsReport(w.tables(), w.session().dataDir(), doc);
+    c.model.on("N151", "Click", [c](const EventArgs&) {
+        runReport(c.presenter, [c](reports::Document& doc) {
+            reports::registrationReasonsReport(c.tables, c.tables.session().dataDir(), doc);
         });
     });
 }

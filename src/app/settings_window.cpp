@@ -1,8 +1,13 @@
 #include "app/settings_window.h"
 
 #include "base/error.h"
+#include "base/text.h"
 #include "editing/list_file.h"
+#include "store/table_set.h"
 #include "store/tree.h"
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace zelt::app {
 
@@ -17,27 +22,42 @@ int itemOf(const std::string& line) {
     return -1;
 }
 
-// Closes the window on the way out, also when a step fails: the button's OK result is set
-// before its handler runs.
-class CloseOnExit {
-public:
-    CloseOnExit(FormModel& model, const char* form) : model_(model), form_(form) {}
-    ~CloseOnExit() {
-        try {
-            model_.setVisible(form_, false);
-        } catch (...) {
-        }
-    }
+// The radio item the view or the script driver names by its index, read as a whole number with
+// nothing after it; -2 when the text is no such number.
+int namedIndex(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    const bool whole = end != text.c_str() && end == text.c_str() + text.size();
+    if (!whole || errno == ERANGE || value < -1 || value > 2) return -2;
+    return static_cast<int>(value);
+}
 
-private:
-    FormModel& model_;
-    const char* form_;
-};
+// The home-telephone digit count (5, 6 or 7): the write limit of DTel, Dtm, Dto and Dt in every
+// table object, and the width of their grid columns.
+void applyPhoneDigits(FormModel& model, store::TableSet& tables, int digits) {
+    for (store::TableId id : store::allTableIds()) {
+        store::Table& t = tables.table(id);
+        for (const store::FieldLimit& l : store::initialPhoneLimits())
+            if (t.layout().indexOf(l.field) >= 0 && equalsIgnoreCaseAscii(t.layout().name, l.table))
+                t.setWriteLimit(l.field, digits);
+    }
+    for (const auto& c : model.controls()) {
+        if (c->kind != ControlKind::Grid) continue;
+        bool changed = false;
+        for (GridColumn& col : c->columns)
+            for (const store::FieldLimit& l : store::initialPhoneLimits())
+                if (col.field == l.field && tables.def(c->dataSource).table == std::string(l.table)) {
+                    col.width = digits;
+                    changed = true;
+                }
+        if (changed) model.changed(*c);
+    }
+}
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(FormModel& model, MainWindow& main, UiServices& ui)
-    : model_(model), main_(main), ui_(ui) {
+SettingsWindow::SettingsWindow(FormModel& model, store::TableSet& tables) : model_(model), tables_(tables) {
     Control& form = model_.get(kForm);
     form.width = 243;
     form.height = 108;
@@ -51,13 +71,7 @@ SettingsWindow::SettingsWindow(FormModel& model, MainWindow& main, UiServices& u
 
     // The view and the script driver pick an item by its index.
     model_.on(kRadioGroup, "Click", [this](const EventArgs& args) {
-        int index = -2;
-        try {
-            size_t used = 0;
-            index = std::stoi(args.text, &used);
-            if (used != args.text.size()) index = -2;
-        } catch (const std::exception&) {
-        }
+        const int index = namedIndex(args.text);
         if (index < -1 || index > 2) throw EngineError("нет пункта " + args.text + " в " + kRadioGroup);
         select(index);
     });
@@ -65,7 +79,7 @@ SettingsWindow::SettingsWindow(FormModel& model, MainWindow& main, UiServices& u
 }
 
 std::filesystem::path SettingsWindow::settingsFile() const {
-    return store::resolvePath(main_.session().dataDir(), kSettingsFile);
+    return store::resolvePath(tables_.session().dataDir(), kSettingsFile);
 }
 
 int SettingsWindow::selectedItem() const { return model_.get(kRadioGroup).itemIndex; }
@@ -79,7 +93,18 @@ void SettingsWindow::select(int index) {
 void SettingsWindow::formCreate() { select(itemOf(editing::firstLine(settingsFile()))); }
 
 void SettingsWindow::button1Click() {
-    CloseOnExit close(model_, kForm);
+    // The button's OK result is set before its handler runs: the window closes however the save
+    // ends, and a failed step's error still reaches the dispatcher.
+    try {
+        saveAndApply();
+    } catch (...) {
+        model_.setVisible(kForm, false);
+        throw;
+    }
+    model_.setVisible(kForm, false);
+}
+
+void SettingsWindow::saveAndApply() {
     const std::filesystem::path file = settingsFile();
     const int item = selectedItem();
     std::vector<std::string> lines;
@@ -90,10 +115,10 @@ void SettingsWindow::button1Click() {
         return;  // a settings file that cannot be written only closes the window
     }
     // The tables reopen with the new limits when the user chooses a register again.
-    for (store::TableId id : store::tableRange(store::TableId::ZELT, store::TableId::ArxivPR)) main_.table(id).close();
-    for (store::TableId id : store::tableRange(store::TableId::Prochie, store::TableId::ArxivPKOP)) main_.table(id).close();
+    for (store::TableId id : store::tableRange(store::TableId::ZELT, store::TableId::ArxivPR)) tables_.table(id).close();
+    for (store::TableId id : store::tableRange(store::TableId::Prochie, store::TableId::ArxivPKOP)) tables_.table(id).close();
     const int stored = itemOf(editing::firstLine(file));
-    if (stored >= 0) main_.setPhoneDigits(5 + stored);
+    if (stored >= 0) applyPhoneDigits(model_, tables_, 5 + stored);
 }
 
 }  // namespace zelt::app

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/form/form_model.h"
-#include "app/main_window.h"
-#include "app/ui_services.h"
 
 #include <filesystem>
+
+namespace zelt::store {
+class TableSet;
+}
 
 namespace zelt::app {
 
@@ -18,8 +20,9 @@ public:
     static constexpr const char* kSettingsFile = "setup.vrk";
 
     // Adds the window's controls under the Form control TForm5, which must already be in `model`,
-    // and registers their handlers. Reads nothing yet.
-    SettingsWindow(FormModel& model, MainWindow& main, UiServices& ui);
+    // and registers their handlers. Reads nothing yet. The settings file is in the tables' data
+    // directory; a save closes tables and gives them and the grids the new digit count.
+    SettingsWindow(FormModel& model, store::TableSet& tables);
 
     // The window's creation: creates setup.vrk empty when missing and selects the radio item its
     // first line names ("5", "6", "7"; anything else selects none). An unreadable file is an
@@ -38,10 +41,11 @@ public:
 private:
     std::filesystem::path settingsFile() const;
     void select(int index);
+    // The steps of "Сохранить" before the window closes.
+    void saveAndApply();
 
     FormModel& model_;
-    MainWindow& main_;
-    UiServices& ui_;
+    store::TableSet& tables_;
 };
 
 }  // namespace zelt::app

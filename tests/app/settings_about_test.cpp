@@ -8,6 +8,7 @@
 #include "base/date.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ protected:
     // Creates the Settings window once; later calls only show it again.
     app::SettingsWindow& openSettings() {
         if (!settings) {
-            settings = std::make_unique<app::SettingsWindow>(model, main, ui);
+            settings = std::make_unique<app::SettingsWindow>(model, main.tables());
             settings->formCreate();
         }
         model.setVisible("TForm5", true);
@@ -65,7 +66,7 @@ protected:
 };
 
 TEST_F(WindowsTest, SettingsWindowLayout) {
-    app::SettingsWindow w(model, main, ui);
+    app::SettingsWindow w(model, main.tables());
     EXPECT_EQ(model.get("TForm5").width, 243);
     EXPECT_EQ(model.get("TForm5").height, 108);
     const app::Control& group = model.get("RadioGroup1");
@@ -90,7 +91,7 @@ TEST_F(WindowsTest, FirstLineOfTheSettingsFileSelectsTheItem) {
         form.kind = app::ControlKind::Form;
         m.add(form);
         put("setup.vrk", c.bytes);
-        app::SettingsWindow w(m, main, ui);
+        app::SettingsWindow w(m, main.tables());
         w.formCreate();
         EXPECT_EQ(m.get("RadioGroup1").itemIndex, c.item) << c.bytes;
     }
@@ -104,7 +105,7 @@ TEST_F(WindowsTest, MissingSettingsFileIsCreatedAndSelectsNothing) {
 
 TEST_F(WindowsTest, UnreadableSettingsFileIsAnError) {
     std::filesystem::create_directory(dir / "setup.vrk");
-    app::SettingsWindow w(model, main, ui);
+    app::SettingsWindow w(model, main.tables());
     EXPECT_THROW(w.formCreate(), EngineError);
 }
 
@@ -165,6 +166,32 @@ TEST_F(WindowsTest, SettingsFileThatCannotBeWrittenOnlyClosesTheWindow) {
     EXPECT_TRUE(main.table(1).active());
     EXPECT_EQ(storePhone(1, "DTel", "7654321"), "76543");
     EXPECT_FALSE(ui.anyError());
+}
+
+// A save that fails after the file is written (here: a record being entered cannot be stored when
+// its table closes) ends with its error, and the window closes all the same.
+TEST(SettingsSaveTest, FailedStepAfterWritingIsAnErrorAndTheWindowClosesAllTheSame) {
+    testing::FullDisk disk;  // before the main window opens its files
+    testing::DataDir dir;
+    testing::RecordingUi ui;
+    app::FixedClock clock{*parseDate("01.06.2006")};
+    app::FormModel model;
+    app::MainWindow main{dir.path(), ui, clock, model};
+    main.formCreate();
+    model.add("TForm5", app::ControlKind::Form, "", "Настройки").visible = false;
+    app::SettingsWindow settings(model, main.tables());
+    settings.formCreate();
+    model.setVisible("TForm5", true);
+    model.fire("RadioGroup1", "Click", {"2", "", -1});
+    store::Table& minors = main.table(1);
+    minors.open();
+    minors.append();
+    minors.setText("F", "Иванов");
+    disk.fill();
+    EXPECT_THROW(model.fire("TForm5.Button1", "Click"), EngineError);
+    disk.clear();
+    EXPECT_FALSE(model.get("TForm5").visible);
+    EXPECT_EQ(testing::readFile(dir / "setup.vrk"), "7\r\n");
 }
 
 TEST_F(WindowsTest, RadioGroupRefusesAnItemItDoesNotHave) {
