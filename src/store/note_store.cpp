@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
 #include <set>
 #include <unordered_set>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -75,17 +77,48 @@ bool emptyOrMissing(const fs::path& p, bool& exists) {
     return !ec && size == 0;
 }
 
-// The names in `dir`, as spelt and in lower case; false when it cannot be listed whole.
-bool listNames(const fs::path& dir, std::unordered_set<std::string>& spelt, std::unordered_set<std::string>& lowered) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec; it.increment(ec)) {
-        if (it == end) return true;
-        const std::string file = it->path().filename().string();
-        lowered.insert(lowerAscii(file));
-        spelt.insert(file);
+// Calls `name` with each name in `dir`; false when it cannot be listed whole. Read with readdir
+// itself: a note folder holds a name per record, and a path object per name would cost more than
+// the listing.
+bool forEachName(const fs::path& dir, const std::function<void(std::string_view)>& name) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view file(e->d_name);
+        if (file != "." && file != "..") name(file);
+        errno = 0;
     }
+    const bool whole = errno == 0;
+    ::closedir(d);
+    return whole;
+}
+
+bool hasUpperAscii(std::string_view s) {
+    for (char c : s)
+        if (c >= 'A' && c <= 'Z') return true;
     return false;
 }
+
+// The names of one folder as they are spelt, and the lower case of those spelt with a capital:
+// whether any spelling of a name is there is asked of both, without a second copy of every name.
+struct FolderNames {
+    std::unordered_set<std::string> spelt, capitalsLowered;
+    bool list(const fs::path& dir) {
+        return forEachName(dir, [&](std::string_view file) {
+            spelt.emplace(file);
+            if (hasUpperAscii(file)) capitalsLowered.insert(lowerAscii(std::string(file)));
+        });
+    }
+    bool anySpelling(const std::string& file) const {
+        const std::string lowered = lowerAscii(file);
+        return spelt.count(lowered) || capitalsLowered.count(lowered);
+    }
+    void add(const std::string& file) {
+        spelt.insert(file);
+        if (hasUpperAscii(file)) capitalsLowered.insert(lowerAscii(file));
+    }
+};
 
 bool sameBytes(const fs::path& a, const fs::path& b) {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
@@ -131,25 +164,30 @@ fs::path NoteStore::ensure(std::string_view name) const {
 }
 
 size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from) const {
+    // Notes already seen need no look at the disk (as in ensure()); the folder is listed only when
+    // some note is not known yet, which a walk over the same records again never needs.
+    size_t first = from;
+    while (first < names.size() && known_.count(names[first])) ++first;
+    if (first == names.size()) return first;
     // The folder as this program spells it; when it is spelt otherwise on disk, or cannot be
     // read, every note takes the one-note path.
     const fs::path dir = dataDir_ / slashed(folder);
-    std::unordered_set<std::string> present, presentLower;
-    const bool listed = listNames(dir, present, presentLower);
-    for (size_t i = from; i < names.size(); ++i) {
+    FolderNames present;
+    const bool listed = present.list(dir);
+    for (size_t i = first; i < names.size(); ++i) {
         const std::string& stored = names[i];
+        if (known_.count(stored)) continue;
         const std::string file = fileNameOf(stored);
         const bool inDir = listed && stored.size() == folder.size() + file.size() &&
                            stored.compare(0, folder.size(), folder) == 0;
-        if (inDir && present.count(file)) {
+        if (inDir && present.spelt.count(file)) {
             known_.insert(stored);
             continue;
         }
-        if (inDir && !presentLower.count(lowerAscii(file))) {
+        if (inDir && !present.anySpelling(file)) {
             // No spelling of it is there: it is made right here, as the one-note path would.
             if (createEmpty(dir / file)) {
-                present.insert(file);
-                presentLower.insert(lowerAscii(file));
+                present.add(file);
                 known_.insert(stored);
                 continue;
             }
@@ -166,12 +204,12 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
 std::optional<std::unordered_set<std::string>> NoteStore::namesIn(std::string_view folder) const {
     const fs::path dir = locate(folder);
     std::error_code ec;
-    std::unordered_set<std::string> spelt, lowered;
+    std::unordered_set<std::string> lowered;
     if (!fs::exists(dir, ec)) {
         if (ec) return std::nullopt;
         return lowered;
     }
-    if (!listNames(dir, spelt, lowered)) return std::nullopt;
+    if (!forEachName(dir, [&](std::string_view file) { lowered.insert(lowerAscii(std::string(file))); })) return std::nullopt;
     return lowered;
 }
 
