@@ -1,7 +1,9 @@
 // zelt-bench: generates a data directory of a given size and times the engine's main paths against
 // a raw SQLite scan of the same rows, and a second one with only archived records for the reports
 // over the archive; with --growth it runs a tenth of those sizes too and prints how every figure
-// grows with the data.
+// grows with the data. A figure that does the same work every time it runs is timed three times and
+// its fastest run kept ("(best of 3)" in its label); one whose first run does more (a register
+// command, a data bank: they make the notes of records not shown before) is timed once.
 #include "app/application.h"
 #include "app/store_messages.h"
 #include "bench/literal_reports.h"
@@ -33,6 +35,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+
+// How many times a figure that repeats the same work is timed (its fastest run is kept), and the
+// mark its label carries.
+constexpr int kRepetitions = 3;
+const char* const kBestMark = " (best of 3)";
 
 // Values in each list the statistical reports count against.
 constexpr size_t kReportListSize = 1000;
@@ -136,6 +143,28 @@ public:
         std::printf("\n");
         std::fflush(stdout);
     }
+    // Times `run` `repetitions` times and keeps the fastest: on a shared machine a single run of a
+    // figure that does the same work every time moves by a third from run to run.
+    // `undo`, untimed, puts back after each run what the run changed.
+    template <class Run, class Undo>
+    void best(const std::string& label, int repetitions, Run run, double rawMs, Undo undo) {
+        double wall = 1e18, cpu = 0;
+        for (int k = 0; k < repetitions; ++k) {
+            start();
+            run();
+            stop();
+            undo();
+            if (wall_ < wall) {
+                wall = wall_;
+                cpu = cpu_;
+            }
+        }
+        time(repetitions > 1 ? label + kBestMark : label, wall, cpu, rawMs);
+    }
+    template <class Run>
+    void best(const std::string& label, int repetitions, Run run, double rawMs = 0) {
+        best(label, repetitions, run, rawMs, [] {});
+    }
     void size(const std::string& label, double mb) {
         list.push_back({label, mb, 0, true});
         std::printf("%-44s %10.0f MB\n", label.c_str(), mb);
@@ -190,13 +219,11 @@ void makeDataDirectory(const zelt::demo::Sizes& sizes, int today, const fs::path
     }
 }
 
-// Times a menu item that writes a report as a .docx and adds its size to `documents`.
+// Times a menu item that writes a report as a .docx, `repetitions` times keeping the fastest, and
+// adds its size to `documents`.
 void timeReport(zelt::app::Application& a, QuietUi& ui, Figures& fig, const std::string& item, const std::string& label,
-                std::string& documents) {
-    fig.start();
-    a.dispatch([&] { a.model().fire(item, "Click"); });
-    fig.stop();
-    fig.time(label);
+                std::string& documents, int repetitions = kRepetitions) {
+    fig.best(label, repetitions, [&] { a.dispatch([&] { a.model().fire(item, "Click"); }); });
     documents += std::string(documents.empty() ? "" : ", ") + label + " " + std::to_string(ui.documentBytes / 1024) +
                  " kB";
     ui.documentBytes = 0;
@@ -305,20 +332,21 @@ Figures runBench(const zelt::demo::Sizes& sizes, const zelt::demo::Sizes& archiv
     fig.stop();
     fig.time("restoring him from the archive");
 
-    fig.start();
     int n = 0;
-    for (minors.first(); !minors.eof(); minors.next()) ++n;
-    fig.stop();
-    fig.time("walk of Table1 with hooks", rawScanMs(dir / "ZELT/ZELT.db", "ZELT"));
+    fig.best("walk of Table1 with hooks", kRepetitions, [&] {
+        n = 0;
+        for (minors.first(); !minors.eof(); minors.next()) ++n;
+    }, rawScanMs(dir / "ZELT/ZELT.db", "ZELT"));
 
-    fig.start();
-    minors.setFilterText("(Zan='Школа')and(DKDN<>Null)");
-    minors.setFiltered(true);
-    const int count = minors.recordCount();
-    fig.stop();
-    fig.time("filtered record count", rawScanMs(dir / "ZELT/ZELT.db", "ZELT"));
-    minors.setFilterText("");
-    minors.setFiltered(false);
+    int count = 0;
+    fig.best("filtered record count", kRepetitions, [&] {
+        minors.setFilterText("(Zan='Школа')and(DKDN<>Null)");
+        minors.setFiltered(true);
+        count = minors.recordCount();
+    }, rawScanMs(dir / "ZELT/ZELT.db", "ZELT"), [&] {
+        minors.setFilterText("");
+        minors.setFiltered(false);
+    });
 
     // One minor with his details appended to the archive, as the archive move does.
     for (int k : {2, 3, 4, 5, 6, 7, 8}) a.mainWindow().table(k).open();
@@ -346,7 +374,10 @@ Figures runBench(const zelt::demo::Sizes& sizes, const zelt::demo::Sizes& archiv
     std::string documents;
     for (const Report& r : reports) {
         if (std::string(r.item) == "N131") a.dispatch([&] { a.model().fire("N50", "Click"); });
-        timeReport(a, ui, fig, r.item, std::string(r.what) + " to .docx", documents);
+        // A data bank's first run also makes the notes of the records no command has shown yet:
+        // that run is the figure.
+        const bool bank = std::string(r.what).find("data bank") != std::string::npos;
+        timeReport(a, ui, fig, r.item, std::string(r.what) + " to .docx", documents, bank ? 1 : kRepetitions);
     }
 
     // The statistical reports, on the lists lengthened above.
@@ -361,17 +392,17 @@ Figures runBench(const zelt::demo::Sizes& sizes, const zelt::demo::Sizes& archiv
     // The universal report of the minors with every choice of its picker ticked: from the menu item
     // to the document written when "Жми" closes the picker.
     a.dispatch([&] { a.model().fire("N49", "Click"); });
-    fig.start();
-    a.dispatch([&] {
-        a.model().fire("N42", "Click");
-        std::vector<bool>& ticks = a.model().get("TForm2.CheckListBox1").checked;
-        ticks.assign(ticks.size(), true);
-        a.model().fire("TForm2.BitBtn1", "Click");
+    // The label names the picker's choices, known once it has been shown: best() reads it after the runs.
+    std::string universal;
+    fig.best(universal, kRepetitions, [&] {
+        a.dispatch([&] {
+            a.model().fire("N42", "Click");
+            std::vector<bool>& ticks = a.model().get("TForm2.CheckListBox1").checked;
+            ticks.assign(ticks.size(), true);
+            universal = "universal report, " + std::to_string(ticks.size()) + " choices";
+            a.model().fire("TForm2.BitBtn1", "Click");
+        });
     });
-    fig.stop();
-    const std::string universal =
-        "universal report, " + std::to_string(a.model().get("TForm2.CheckListBox1").checked.size()) + " choices";
-    fig.time(universal);
     documents += ", " + universal + " " + std::to_string(ui.documentBytes / 1024) + " kB";
 
     std::printf("documents: %s\n", documents.c_str());
@@ -523,6 +554,7 @@ int main(int argc, char** argv) {
                          "  --archived-minors, --archived-families  the archive-only data directory for the\n"
                          "            yearly reports (100000 and 20000; 0 and 0 leave those reports out)\n"
                          "  --growth  also runs a tenth of the sizes and prints each figure's growth\n"
+                         "  a figure marked (best of 3) is the fastest of three runs of the same work\n"
                          "  --cache   keeps the generated data of each size in DIR and copies it from there\n"
                          "  --transfer [--transfer-size N] [--check-size N]  only the transfer (N minors and N\n"
                          "            families into registers of N each, 10000) and the register check (N live\n"
