@@ -114,6 +114,7 @@ void MainWindow::formCreate() {
         [this] {
             // One post per record as always; grouped in one transaction per file for speed.
             store::Session::Batch batch(session_);
+            editing::makeNotesAhead(tables_, static_cast<int>(store::TableId::ZELT));
             refreshAges(table(store::TableId::ZELT));
             batch.commit();
         },

@@ -58,16 +58,27 @@ void cascade(store::Table& detail) {
     if (wasClosed) detail.close();
 }
 
+// The stored names of the notes of the records table object `number` shows, in its order.
+std::vector<std::string> notesShown(store::TableSet& tables, int number) {
+    const store::TableObjectDef& d = tables.def(number);
+    std::vector<std::string> notes;
+    for (const store::Value& sv : tables.table(number).valuesShown("Sv"))
+        notes.push_back(store::noteFileName(d.copy, d.table, sv.null ? 0 : static_cast<long long>(std::trunc(sv.number))));
+    return notes;
+}
+
+std::string noteFolderOf(store::TableSet& tables, int number) {
+    const store::TableObjectDef& d = tables.def(number);
+    return store::tableDirName(d.copy, d.table);
+}
+
 }  // namespace
 
 void walkNoteFiles(store::TableSet& tables, int number) {
     store::Table& t = tables.table(number);
-    std::vector<std::string> notes;
     if (t.afterScroll) {
-        const store::TableObjectDef& d = tables.def(number);
-        for (const store::Value& sv : t.valuesShown("Sv"))
-            notes.push_back(store::noteFileName(d.copy, d.table, sv.null ? 0 : static_cast<long long>(std::trunc(sv.number))));
-        const std::string dir = store::tableDirName(d.copy, d.table);
+        const std::vector<std::string> notes = notesShown(tables, number);
+        const std::string dir = noteFolderOf(tables, number);
         for (size_t from = 0;;) {
             const size_t failed = tables.session().notes().ensureAll(dir, notes, from);
             if (failed >= notes.size()) break;
@@ -79,6 +90,13 @@ void walkNoteFiles(store::TableSet& tables, int number) {
     if (t.eof()) return;
     t.last();
     t.next();
+}
+
+void makeNotesAhead(store::TableSet& tables, int number) {
+    if (!tables.table(number).afterScroll) return;
+    // Up to the first note that cannot be made: the walk's hook meets that one at its record and
+    // stops there with its error, after what the walk did before it, as without this.
+    tables.session().notes().ensureAll(noteFolderOf(tables, number), notesShown(tables, number), 0);
 }
 
 void installRecordHooks(store::TableSet& tables, HookHost& host) {

@@ -30,6 +30,12 @@ public:
 // error, as it would end the walk there.
 void walkNoteFiles(store::TableSet& tables, int number);
 
+// Makes the notes of the records master table object `number` shows all at once, as far as they
+// can be made, so that a walk over them that does its own work on each record (the age refresh)
+// finds them made instead of looking for each on disk. Moves no cursor and reports nothing: a
+// note that cannot be made is left to the walk's hook.
+void makeNotesAhead(store::TableSet& tables, int number);
+
 // Attaches every hook to the table objects. The host must outlive the tables' use.
 void installRecordHooks(store::TableSet& tables, HookHost& host);
 

@@ -323,6 +323,24 @@ TEST(NoteFiles, NoteThatCannotBeReadIsNeitherPassedOffNorOverwritten) {
     }
 }
 
+// Start-up makes the minors' notes before it refreshes their ages, all at once; a note that cannot
+// be made still ends the refresh at its own record, with the ages before it refreshed.
+TEST(NoteFiles, StartUpRefreshStopsAtTheMinorWhoseNoteCannotBeMade) {
+    testing::DataDir d;
+    testing::seedRecords(d.path(), 1, {{{"F", "Первый"}, {"DR", "01.01.2000"}},
+                                       {{"F", "Второй"}, {"DR", "01.01.2001"}},
+                                       {{"F", "Третий"}, {"DR", "01.01.2002"}}});
+    std::ofstream(d / "ZELT/1.vrk", std::ios::binary) << editing::richTextFromPlain("заметка один");
+    lockNoteFolder(d / "ZELT");
+    const std::string out = testing::runScriptUnprivileged(d.path(), "dump Table1 F L\n");
+    ::chmod((d / "ZELT").c_str(), 0755);
+    EXPECT_EQ(out, "error: Не удаётся создать файл ZELT\\2.vrk\n"
+                   "Первый\t6\n"
+                   "Второй\t\n"
+                   "Третий\t\n");
+    EXPECT_FALSE(std::filesystem::exists(d / "ZELT/3.vrk"));
+}
+
 TEST(NoteFiles, NoteRemovedWhileTheProgramRunsIsMadeAgainWhenItsRecordShows) {
     testing::DataDir d;
     seedTwoMinorsWithNotes(d.path());
