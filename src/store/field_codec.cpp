@@ -59,20 +59,15 @@ std::optional<Value> valueOfText(const FieldDef& f, std::string_view text, int l
                 v.text = fitToField(text, limit);
             }
             return v;
-        case FieldType::Number: {
+        case FieldType::Number:
+        case FieldType::Date: {
             if (text.find_first_not_of(' ') == std::string_view::npos) return v;
-            const auto n = parseNumber(text);
+            std::optional<double> n;
+            if (f.type == FieldType::Number) n = parseNumber(text);
+            else if (const auto d = parseDate(text)) n = *d;
             if (!n) return std::nullopt;
             v.null = false;
             v.number = *n;
-            return v;
-        }
-        case FieldType::Date: {
-            if (text.find_first_not_of(' ') == std::string_view::npos) return v;
-            const auto d = parseDate(text);
-            if (!d) return std::nullopt;
-            v.null = false;
-            v.number = *d;
             return v;
         }
         case FieldType::AutoInc: break;

@@ -288,25 +288,26 @@ NoteCopyBatch::~NoteCopyBatch() {
     for (const Copy& c : waiting_) fs::remove(c.beside, ec);
 }
 
-void NoteCopyBatch::copy(std::string_view fromName, std::string_view toName) {
-    const fs::path from = notes_.locate(fromName);
+std::optional<NoteCopyBatch::Places> NoteCopyBatch::placesOf(std::string_view fromName, std::string_view toName) {
+    Places p{notes_.locate(fromName), {}};
     std::error_code ec;
-    if (!fs::exists(from, ec)) return;
-    const fs::path to = notes_.locate(toName);
-    finishIfWaiting(to);
+    if (!fs::exists(p.from, ec)) return std::nullopt;  // no source note: the step leaves `to` alone
+    p.to = notes_.locate(toName);
+    finishIfWaiting(p.to);
+    return p;
+}
+
+void NoteCopyBatch::copy(std::string_view fromName, std::string_view toName) {
+    const std::optional<Places> p = placesOf(fromName, toName);
+    if (!p) return;
     bool exists = false;
-    if (!emptyOrMissing(to, exists)) return;  // a note with text is never overwritten
-    stage(from, to);
+    if (!emptyOrMissing(p->to, exists)) return;  // a note with text is never overwritten
+    stage(p->from, p->to);
 }
 
 void NoteCopyBatch::replace(std::string_view fromName, std::string_view toName) {
-    const fs::path from = notes_.locate(fromName);
-    std::error_code ec;
-    if (!fs::exists(from, ec)) return;
-    const fs::path to = notes_.locate(toName);
-    finishIfWaiting(to);
-    if (sameBytes(from, to)) return;
-    stage(from, to);
+    const std::optional<Places> p = placesOf(fromName, toName);
+    if (p && !sameBytes(p->from, p->to)) stage(p->from, p->to);
 }
 
 void NoteCopyBatch::finishIfWaiting(const fs::path& to) {

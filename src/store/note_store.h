@@ -91,6 +91,12 @@ private:
     struct Copy {
         std::filesystem::path beside, to;
     };
+    struct Places {
+        std::filesystem::path from, to;
+    };
+    // Where a step's note comes from and goes to, once any copy waiting for `to` is in place;
+    // nothing when there is no source note.
+    std::optional<Places> placesOf(std::string_view fromName, std::string_view toName);
     void stage(const std::filesystem::path& from, const std::filesystem::path& to);
     // A note already waiting to be put in place is decided on again only once it is there.
     void finishIfWaiting(const std::filesystem::path& to);
