@@ -78,6 +78,7 @@ void AdminWindow::clear(const ClearButton& button) {
         }
     }
     // The copy comes first: when it cannot be written the command changes nothing.
+    tables_.session().notes().settle();  // the copy holds the notes a walk is still making
     store::writeSafetyCopy(tables_.session().dataDir(), stampOf(clock_), button.caption, group);
     for (int n : group) tables_.table(n).close();
     std::vector<std::string> files;

@@ -58,6 +58,7 @@ const std::vector<int> kMergeTargets = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1
 const std::vector<int> kCheckTargets = {1, 2, 3, 4, 9, 10, 11, 12};
 
 void writeCopy(const TransferCommandContext& c, const std::string& command, const std::vector<int>& tables, store::CopiedNotes notes) {
+    c.tables.session().notes().settle();  // the copy holds the notes a walk is still making
     store::writeSafetyCopy(c.tables.session().dataDir(), stampOf(c.clock), command, tables, notes);
 }
 

@@ -80,7 +80,8 @@ void walkNoteFiles(store::TableSet& tables, int number) {
         const std::vector<std::string> notes = notesShown(tables, number);
         const std::string dir = noteFolderOf(tables, number);
         for (size_t from = 0;;) {
-            const size_t failed = tables.session().notes().ensureAll(dir, notes, from);
+            const size_t failed =
+                tables.session().notes().ensureAll(dir, notes, from, store::NoteStore::Making::MayFinishLater);
             if (failed >= notes.size()) break;
             t.gotoRow(static_cast<long>(failed));  // the hook tries it again, and says why it cannot
             from = failed + 1;

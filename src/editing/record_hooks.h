@@ -27,7 +27,8 @@ public:
 // its last, does through the after-scroll hook, without reading each record: the note file of
 // every record made, the cursor left on the last record at the end (on an empty table, where
 // first() leaves it). A note file that cannot be made ends it on that record with the hook's
-// error, as it would end the walk there.
+// error, as it would end the walk there. Many notes to make are finished in the background once the
+// first of them is made (NoteStore::ensureAll).
 void walkNoteFiles(store::TableSet& tables, int number);
 
 // Makes the notes of the records master table object `number` shows all at once, as far as they

@@ -1,5 +1,6 @@
 #include "store/note_store.h"
 
+#include "store/later_notes.h"
 #include "store/store_error.h"
 #include "store/tree.h"
 
@@ -45,20 +46,6 @@ StoreError noteFault(Fault kind, std::string_view name, std::string value) {
     info.file = std::string(name);
     info.value = std::move(value);
     return StoreError(std::move(info));
-}
-
-// Makes `path` empty if nothing is there: one system call decides, so a walk over many records
-// without notes creates each with one call more. True when the file is there afterwards.
-bool createEmpty(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ENOENT) {
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
-    if (fd < 0) return errno == EEXIST;
-    ::close(fd);
-    return true;
 }
 
 // Best effort: a note move the next power loss must not undo.
@@ -144,26 +131,56 @@ bool writable(const fs::path& p) {
 
 StoreError noteUnreadable(std::string_view name) { return noteFault(Fault::NoteUnreadable, name, fileNameOf(name)); }
 
-NoteStore::NoteStore(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+NoteStore::NoteStore(fs::path dataDir) : dataDir_(std::move(dataDir)), later_(std::make_unique<LaterNotes>()) {}
 
 fs::path NoteStore::locate(std::string_view name) const { return resolvePath(dataDir_, name); }
+
+NoteStore::~NoteStore() = default;
 
 fs::path NoteStore::ensure(std::string_view name) const {
     // The spelling this program writes is found with one look; other spellings need the lookup.
     const fs::path direct = dataDir_ / slashed(name);
-    if (known_.count(std::string(name))) return direct;
-    std::error_code ec;
-    if (fs::exists(direct, ec)) {
-        known_.emplace(name);
-        return direct;
+    if (known_.count(std::string(name))) {
+        if (claimIfWaiting(name)) return direct;
+    } else {
+        std::error_code ec;
+        if (fs::exists(direct, ec)) {
+            known_.emplace(name);
+            return direct;
+        }
     }
     const fs::path path = locate(name);
-    if (!createEmpty(path)) throw noteFault(Fault::NoteNotCreated, name, std::string(name));
+    if (!createEmptyNote(path)) throw noteFault(Fault::NoteNotCreated, name, std::string(name));
     if (path == direct) known_.emplace(name);
     return path;
 }
 
-size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from) const {
+bool NoteStore::claimIfWaiting(std::string_view name) const {
+    if (!later_->busy()) return true;
+    forgetNotMade(later_->takeNotMade());
+    const std::string stored(name);
+    switch (later_->claim(stored)) {
+    case LaterNotes::Claim::NotWaiting:
+        return known_.count(stored) > 0;
+    case LaterNotes::Claim::Made:
+        return true;
+    case LaterNotes::Claim::NotMade:
+        known_.erase(stored);
+        return false;
+    }
+    return false;
+}
+
+void NoteStore::forgetNotMade(const std::vector<std::string>& names) const {
+    // Not known, such a note is tried again when its record is shown, where its failure is told.
+    for (const std::string& n : names) known_.erase(n);
+}
+
+void NoteStore::settle() const { forgetNotMade(later_->finish()); }
+
+size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from,
+                            Making making) const {
+    settle();
     // Notes already seen need no look at the disk (as in ensure()); the folder is listed only when
     // some note is not known yet, which a walk over the same records again never needs.
     size_t first = from;
@@ -174,19 +191,40 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
     const fs::path dir = dataDir_ / slashed(folder);
     FolderNames present;
     const bool listed = present.list(dir);
+    const auto inDir = [&](const std::string& stored, const std::string& file) {
+        return listed && stored.size() == folder.size() + file.size() && stored.compare(0, folder.size(), folder) == 0;
+    };
+    // Many notes to make are made on a second thread once the first of them is made here: that
+    // one shows the folder takes notes, and a folder that does not still stops the walk at it.
+    bool later = false;
+    if (making == Making::MayFinishLater) {
+        size_t toMake = 0;
+        for (size_t i = first; i < names.size() && toMake < kMadeLaterFrom; ++i) {
+            const std::string file = fileNameOf(names[i]);
+            toMake += !known_.count(names[i]) && inDir(names[i], file) && !present.anySpelling(file);
+        }
+        later = toMake >= kMadeLaterFrom;
+    }
+    bool oneMadeHere = false;
+    std::vector<LaterNotes::Note> toMakeLater;
     for (size_t i = first; i < names.size(); ++i) {
         const std::string& stored = names[i];
         if (known_.count(stored)) continue;
         const std::string file = fileNameOf(stored);
-        const bool inDir = listed && stored.size() == folder.size() + file.size() &&
-                           stored.compare(0, folder.size(), folder) == 0;
-        if (inDir && present.spelt.count(file)) {
+        if (inDir(stored, file) && present.spelt.count(file)) {
             known_.insert(stored);
             continue;
         }
-        if (inDir && !present.anySpelling(file)) {
+        if (inDir(stored, file) && !present.anySpelling(file)) {
             // No spelling of it is there: it is made right here, as the one-note path would.
-            if (createEmpty(dir / file)) {
+            if (later && oneMadeHere) {
+                toMakeLater.emplace_back(stored, dir / file);
+                present.add(file);
+                known_.insert(stored);
+                continue;
+            }
+            if (createEmptyNote(dir / file)) {
+                oneMadeHere = true;
                 present.add(file);
                 known_.insert(stored);
                 continue;
@@ -198,10 +236,12 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
             return i;
         }
     }
+    if (!toMakeLater.empty()) later_->start(std::move(toMakeLater));
     return names.size();
 }
 
 std::optional<std::unordered_set<std::string>> NoteStore::namesIn(std::string_view folder) const {
+    settle();
     const fs::path dir = locate(folder);
     std::error_code ec;
     std::unordered_set<std::string> lowered;
@@ -214,6 +254,7 @@ std::optional<std::unordered_set<std::string>> NoteStore::namesIn(std::string_vi
 }
 
 std::optional<std::string> NoteStore::read(std::string_view name) const {
+    claimIfWaiting(name);
     const fs::path path = locate(name);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -257,6 +298,7 @@ void NoteStore::write(std::string_view name, const std::string& bytes) const {
 }
 
 void NoteStore::move(std::string_view fromName, std::string_view toName) const {
+    settle();
     const fs::path from = locate(fromName), to = locate(toName);
     std::error_code ec;
     if (!fs::exists(from, ec)) return;
@@ -361,6 +403,7 @@ void NoteCopyBatch::finish() {
 }
 
 void NoteStore::dropCopy(std::string_view name, std::optional<std::string_view> original) const {
+    settle();
     const fs::path p = locate(name);
     bool exists = false;
     const bool drop = emptyOrMissing(p, exists) || (original && sameBytes(p, locate(*original)));

@@ -6,6 +6,7 @@
 #include "store/store_error.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace zelt::store {
+
+class LaterNotes;
 
 // Notes are named as stored ("ZELT\12.vrk", "Arxiv\BDS\7.vrk"; see noteFileName in store/tree.h)
 // and found whatever the case of their name on disk. Failures a user must hear of are StoreErrors
@@ -22,6 +25,8 @@ namespace zelt::store {
 class NoteStore {
 public:
     explicit NoteStore(std::filesystem::path dataDir);
+    // Waits for the notes still being made in the background.
+    ~NoteStore();
 
     // Where note `name` is on disk: the spelling that exists, or this program's spelling when none does.
     std::filesystem::path locate(std::string_view name) const;
@@ -33,7 +38,17 @@ public:
     // table folder `folder` ("ZELT\"): the folder is listed once instead of looking for each note.
     // Returns the position of the first note that cannot be made (those before it are made), or
     // names.size().
-    size_t ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from) const;
+    // With MayFinishLater, when kMadeLaterFrom notes or more are missing, the first is made here and
+    // the others on a second thread after this returns (a walk of a register command then ends
+    // while the file system makes them); any use of one of them makes it at once, and anything that
+    // moves, copies or lists notes waits for them all. One the thread cannot make stays unknown, so
+    // showing its record tries again and tells why it cannot.
+    enum class Making { Now, MayFinishLater };
+    static constexpr size_t kMadeLaterFrom = 2000;
+    size_t ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from,
+                     Making making = Making::Now) const;
+    // Waits until the notes being made in the background are there.
+    void settle() const;
 
     // The names (in lower case) of what table folder `folder` ("Perenos\ZELT\", found in any case)
     // holds, from one listing of it: whether a note is there at all, for many notes at once.
@@ -60,12 +75,18 @@ public:
     void dropCopy(std::string_view name, std::optional<std::string_view> original) const;
 
 private:
+    // A note waiting to be made in the background is made now; false when it cannot be made or
+    // is not known to be there.
+    bool claimIfWaiting(std::string_view name) const;
+    void forgetNotMade(const std::vector<std::string>& names) const;
+
     std::filesystem::path dataDir_;
     // Notes seen or made at the spelling this program writes: a walk shows the same records again
     // and again, and each note is looked for on disk once. A note removed behind the program's
     // back stays here until it is read; showing its record then makes no empty note, and a
     // missing note reads as an empty one does.
     mutable std::unordered_set<std::string> known_;
+    std::unique_ptr<LaterNotes> later_;
 };
 
 // The note copies of one list of journal steps (a transfer group's copy-note and replace-note),
@@ -75,7 +96,8 @@ private:
 // (never taken for notes, and written again when the steps run again); a note renamed is whole.
 class NoteCopyBatch {
 public:
-    explicit NoteCopyBatch(const NoteStore& notes) : notes_(notes) {}
+    // Waits for the notes being made in the background: a copy must find them where they go.
+    explicit NoteCopyBatch(const NoteStore& notes) : notes_(notes) { notes.settle(); }
     // What is written and not finished is removed.
     ~NoteCopyBatch();
     NoteCopyBatch(const NoteCopyBatch&) = delete;

@@ -290,6 +290,11 @@ Figures runBench(const zelt::demo::Sizes& sizes, const zelt::demo::Sizes& archiv
         fig.stop();
         fig.time(std::string("register command ").append(item).append(" with statistics"),
                  rawScanMs(dir / (minorsItem ? "ZELT/ZELT.db" : "BDS/BDS.db"), minorsItem ? "ZELT" : "BDS"));
+        // The notes its walk left to the background are waited for, so no later figure shares
+        // the disk with them.
+        const auto settling = Clock::now();
+        a.mainWindow().session().notes().settle();
+        std::printf("  its notes finished in the background %.1f ms after it\n", msSince(settling));
     }
     a.dispatch([&] { a.model().fire("N49", "Click"); });
 
