@@ -44,7 +44,8 @@ public:
     // moves, copies or lists notes waits for them all. One the thread cannot make stays unknown, so
     // showing its record tries again and tells why it cannot.
     enum class Making { Now, MayFinishLater };
-    static constexpr size_t kMadeLaterFrom = 2000;
+    // Fewer notes take under about 0.2 s to make, where a second thread gained nothing measurable.
+    static constexpr size_t kMadeLaterFrom = 10000;
     size_t ensureAll(std::string_view folder, const std::vector<std::string>& names, size_t from,
                      Making making = Making::Now) const;
     // Waits until the notes being made in the background are there.

@@ -85,23 +85,30 @@ public:
     bool keepsLastReport() const override { return keep; }
 };
 
-// Reads every column of every row of `table` in `file`, as the cheapest possible walk.
-double rawScanMs(const fs::path& file, const char* table) {
+// Reads every column of every row of `table` in `file` that meet the SQL condition `where` (all
+// rows when empty), as the cheapest possible walk; or with `countOnly`, only counts them. The
+// fastest of kRepetitions runs, as the figures it stands beside.
+double rawScanMs(const fs::path& file, const char* table, const std::string& where = "", bool countOnly = false) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const auto t0 = Clock::now();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("SELECT * FROM \"") + table + "\"").c_str(), -1, &st, nullptr);
+    const std::string sqlText = std::string(countOnly ? "SELECT COUNT(*)" : "SELECT *") + " FROM \"" + table + "\"" +
+                                (where.empty() ? "" : " WHERE " + where);
+    double best = 1e18;
     long sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int i = 0; i < n; ++i) sink += sqlite3_column_bytes(st, i);
+    for (int k = 0; k < kRepetitions; ++k) {
+        const auto t0 = Clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sqlText.c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(st);
+            for (int i = 0; i < n; ++i) sink += sqlite3_column_bytes(st, i);
+        }
+        sqlite3_finalize(st);
+        best = std::min(best, msSince(t0));
     }
-    sqlite3_finalize(st);
-    const double ms = msSince(t0);
     sqlite3_close(db);
     if (sink < 0) std::puts("");
-    return ms;
+    return best;
 }
 
 // A figure of /proc/self/status in kB: VmHWM (peak resident), VmRSS, RssAnon (heap and stacks).
@@ -348,7 +355,7 @@ Figures runBench(const zelt::demo::Sizes& sizes, const zelt::demo::Sizes& archiv
         minors.setFilterText("(Zan='Школа')and(DKDN<>Null)");
         minors.setFiltered(true);
         count = minors.recordCount();
-    }, rawScanMs(dir / "ZELT/ZELT.db", "ZELT"), [&] {
+    }, rawScanMs(dir / "ZELT/ZELT.db", "ZELT", "Zan = 'Школа' AND DKDN IS NOT NULL", true), [&] {
         minors.setFilterText("");
         minors.setFiltered(false);
     });
@@ -504,8 +511,11 @@ std::vector<Figure> runInChild(const zelt::demo::Sizes& sizes, const zelt::demo:
 void printGrowth(const zelt::demo::Sizes& small, const zelt::demo::Sizes& large, const std::vector<Figure>& a,
                  const std::vector<Figure>& b) {
     const std::string s = std::to_string(small.minors), l = std::to_string(large.minors);
-    std::printf("\n%-44s %12s %12s %7s %12s %12s %7s %8s\n", "figure (times in ms)", s.c_str(), l.c_str(), "growth",
-                ("cpu " + s).c_str(), ("cpu " + l).c_str(), "growth", "vs raw");
+    // "raw growth": how the raw SQLite scan beside a figure grows, the part of a figure's growth
+    // that comes from the machine (a table of the small size fits the processor's cache, one of
+    // the large size does not) rather than from the program.
+    std::printf("\n%-44s %12s %12s %7s %12s %12s %7s %8s %10s\n", "figure (times in ms)", s.c_str(), l.c_str(), "growth",
+                ("cpu " + s).c_str(), ("cpu " + l).c_str(), "growth", "vs raw", "raw growth");
     const auto ratio = [](double x, double y) { return x > 0 ? y / x : 0.0; };
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         std::string label = a[i].label + (a[i].megabytes ? " (MB)" : "");
@@ -513,6 +523,7 @@ void printGrowth(const zelt::demo::Sizes& small, const zelt::demo::Sizes& large,
         if (!a[i].megabytes)
             std::printf(" %12.1f %12.1f %6.1fx", a[i].cpu, b[i].cpu, ratio(a[i].cpu, b[i].cpu));
         if (b[i].raw > 0) std::printf(" %7.1fx", b[i].value / b[i].raw);
+        if (a[i].raw > 0 && b[i].raw > 0) std::printf(" %9.1fx", ratio(a[i].raw, b[i].raw));
         std::printf("\n");
     }
 }
