@@ -185,7 +185,18 @@ private:
 
 // The generated registers of `sizes`, as zelt-init would write them. With a cache directory, each
 // size is generated once and copied from there on later runs.
+void fillDataDirectory(const zelt::demo::Sizes& sizes, int today, const fs::path& dir,
+                       const std::optional<fs::path>& cache);
+
+// fillDataDirectory, then the disk left idle: the gigabyte a large directory copies would
+// otherwise be written back while the first figures are timed.
 void makeDataDirectory(const zelt::demo::Sizes& sizes, int today, const fs::path& dir,
+                       const std::optional<fs::path>& cache) {
+    fillDataDirectory(sizes, today, dir, cache);
+    ::sync();
+}
+
+void fillDataDirectory(const zelt::demo::Sizes& sizes, int today, const fs::path& dir,
                        const std::optional<fs::path>& cache) {
     using namespace zelt;
     fs::remove_all(dir);
