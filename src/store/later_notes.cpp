@@ -1,5 +1,6 @@
 #include "store/later_notes.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -22,15 +23,22 @@ bool createEmptyNote(const std::filesystem::path& path) {
 
 LaterNotes::~LaterNotes() { finish(); }
 
-void LaterNotes::start(std::vector<Note> notes) {
+void LaterNotes::start(std::filesystem::path folder, std::string storedFolder, std::vector<std::string> files) {
     const std::vector<std::string> earlier = finish();
     std::lock_guard<std::mutex> lock(mutex_);
     notMade_ = earlier;
-    queue_ = std::move(notes);
-    waiting_.clear();
-    for (size_t i = 0; i < queue_.size(); ++i) waiting_.emplace(queue_[i].first, i);
+    folder_ = std::move(folder);
+    storedFolder_ = std::move(storedFolder);
+    files_ = std::move(files);
+    std::sort(files_.begin(), files_.end());
+    taken_.assign(files_.size(), 0);
     busy_.store(true, std::memory_order_release);
     thread_ = std::thread([this] { run(); });
+}
+
+void LaterNotes::make(size_t i) {
+    taken_[i] = 1;
+    if (!createEmptyNote(folder_ / files_[i])) notMade_.push_back(storedFolder_ + files_[i]);
 }
 
 void LaterNotes::run() {
@@ -38,35 +46,42 @@ void LaterNotes::run() {
         // The lock is held while a note is made: a claim or a move of the same note never
         // races with its making.
         std::lock_guard<std::mutex> lock(mutex_);
-        if (i >= queue_.size()) break;
-        const Note& n = queue_[i];
-        if (!waiting_.erase(n.first)) continue;  // claimed meanwhile
-        if (!createEmptyNote(n.second)) notMade_.push_back(n.first);
+        if (i >= files_.size()) break;
+        if (!taken_[i]) make(i);
     }
     busy_.store(false, std::memory_order_release);
 }
 
-LaterNotes::Claim LaterNotes::claim(const std::string& name) {
+LaterNotes::Claim LaterNotes::claim(std::string_view storedName) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto at = waiting_.find(name);
-    if (at == waiting_.end()) return Claim::NotWaiting;
-    const std::filesystem::path& path = queue_[at->second].second;
-    waiting_.erase(at);
-    return createEmptyNote(path) ? Claim::Made : Claim::NotMade;
+    if (storedName.substr(0, storedFolder_.size()) != storedFolder_) return Claim::NotWaiting;
+    const std::string_view file = storedName.substr(storedFolder_.size());
+    const auto at = std::lower_bound(files_.begin(), files_.end(), file);
+    if (at == files_.end() || *at != file) return Claim::NotWaiting;
+    const size_t i = static_cast<size_t>(at - files_.begin());
+    if (taken_[i]) return Claim::NotWaiting;
+    const size_t failures = notMade_.size();
+    make(i);
+    if (notMade_.size() == failures) return Claim::Made;
+    notMade_.pop_back();  // the claimer is told instead
+    return Claim::NotMade;
 }
 
 std::vector<std::string> LaterNotes::finish() {
     if (thread_.joinable()) thread_.join();
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.clear();
-    waiting_.clear();
-    return std::move(notMade_);
+    // Given back, not kept: a batch may have held a hundred thousand names.
+    std::vector<std::string>().swap(files_);
+    std::vector<char>().swap(taken_);
+    std::vector<std::string> out;
+    out.swap(notMade_);
+    return out;
 }
 
 std::vector<std::string> LaterNotes::takeNotMade() {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> out = std::move(notMade_);
-    notMade_.clear();
+    std::vector<std::string> out;
+    out.swap(notMade_);
     return out;
 }
 

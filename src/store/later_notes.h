@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,28 +21,33 @@ public:
     LaterNotes(const LaterNotes&) = delete;
     LaterNotes& operator=(const LaterNotes&) = delete;
 
-    // A note to make: its stored name ("BDS\12.vrk") and where it goes on disk.
-    using Note = std::pair<std::string, std::filesystem::path>;
-    // Starts making `notes` empty, in their order. Any earlier batch is finished first.
-    void start(std::vector<Note> notes);
+    // Starts making the notes `files` ("12.vrk") of one table folder empty: `folder` on disk,
+    // `storedFolder` as notes are named ("BDS\\"). Any earlier batch is finished first.
+    void start(std::filesystem::path folder, std::string storedFolder, std::vector<std::string> files);
     // True while a batch may still have notes to make.
     bool busy() const { return busy_.load(std::memory_order_acquire); }
 
     enum class Claim { NotWaiting, Made, NotMade };
-    // Note `name` made at once when it is still waiting, so whoever needs it now does not wait
-    // for the notes before it.
-    Claim claim(const std::string& name);
-    // Waits until the batch is done; returns the names of the notes that could not be made.
+    // Note `storedName` ("BDS\\12.vrk") made at once when it is still waiting, so whoever needs it
+    // now does not wait for the notes before it.
+    Claim claim(std::string_view storedName);
+    // Waits until the batch is done; returns the stored names of the notes that could not be made.
     std::vector<std::string> finish();
-    // The names of the notes the thread could not make so far (each reported once).
+    // The stored names of the notes the thread could not make so far (each reported once).
     std::vector<std::string> takeNotMade();
 
 private:
     void run();
+    // Makes file i, which nobody has made yet; the lock is held.
+    void make(size_t i);
 
+    // A hundred thousand notes to make are a hundred thousand short names, sorted for the claims,
+    // with a flag each: no path or set entry per note.
     std::mutex mutex_;
-    std::vector<Note> queue_;
-    std::unordered_map<std::string, size_t> waiting_;  // queue_ positions nobody has made or claimed yet
+    std::filesystem::path folder_;
+    std::string storedFolder_;
+    std::vector<std::string> files_;
+    std::vector<char> taken_;  // made or being made, by the thread or a claim
     std::vector<std::string> notMade_;
     std::thread thread_;
     std::atomic<bool> busy_{false};

@@ -159,7 +159,7 @@ bool NoteStore::claimIfWaiting(std::string_view name) const {
     if (!later_->busy()) return true;
     forgetNotMade(later_->takeNotMade());
     const std::string stored(name);
-    switch (later_->claim(stored)) {
+    switch (later_->claim(name)) {
     case LaterNotes::Claim::NotWaiting:
         return known_.count(stored) > 0;
     case LaterNotes::Claim::Made:
@@ -206,7 +206,7 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
         later = toMake >= kMadeLaterFrom;
     }
     bool oneMadeHere = false;
-    std::vector<LaterNotes::Note> toMakeLater;
+    std::vector<std::string> toMakeLater;
     for (size_t i = first; i < names.size(); ++i) {
         const std::string& stored = names[i];
         if (known_.count(stored)) continue;
@@ -218,7 +218,7 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
         if (inDir(stored, file) && !present.anySpelling(file)) {
             // No spelling of it is there: it is made right here, as the one-note path would.
             if (later && oneMadeHere) {
-                toMakeLater.emplace_back(stored, dir / file);
+                toMakeLater.push_back(file);
                 present.add(file);
                 known_.insert(stored);
                 continue;
@@ -236,7 +236,7 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
             return i;
         }
     }
-    if (!toMakeLater.empty()) later_->start(std::move(toMakeLater));
+    if (!toMakeLater.empty()) later_->start(dir, std::string(folder), std::move(toMakeLater));
     return names.size();
 }
 

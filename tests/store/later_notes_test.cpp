@@ -86,16 +86,18 @@ TEST_F(NotesMadeLater, FewMissingNotesAreMadeBeforeTheWalkGoesOn) {
 
 TEST(LaterNotes, ReportsEachNoteItCannotMakeAndMakesAClaimedOneAtOnce) {
     TempDir dir;
-    std::ofstream(dir.path() / "file") << "x";
+    fs::create_directories(dir.path() / "BDS");
+    std::ofstream(dir.path() / "BDS" / "file") << "x";
     LaterNotes later;
-    later.start({{"a", dir.path() / "a.vrk"}, {"bad", dir.path() / "file" / "b.vrk"}, {"c", dir.path() / "c.vrk"}});
-    const LaterNotes::Claim c = later.claim("c");
+    later.start(dir.path() / "BDS", "BDS\\", {"3.vrk", "file/2.vrk", "1.vrk"});
+    const LaterNotes::Claim c = later.claim("BDS\\3.vrk");
     EXPECT_TRUE(c == LaterNotes::Claim::Made || c == LaterNotes::Claim::NotWaiting);
-    EXPECT_TRUE(fs::exists(dir.path() / "c.vrk"));
-    EXPECT_EQ(later.finish(), std::vector<std::string>{"bad"});
-    EXPECT_TRUE(fs::exists(dir.path() / "a.vrk"));
+    EXPECT_TRUE(fs::exists(dir.path() / "BDS" / "3.vrk"));
+    EXPECT_EQ(later.claim("ZELT\\1.vrk"), LaterNotes::Claim::NotWaiting);  // another folder's
+    EXPECT_EQ(later.finish(), std::vector<std::string>{"BDS\\file/2.vrk"});
+    EXPECT_TRUE(fs::exists(dir.path() / "BDS" / "1.vrk"));
     EXPECT_FALSE(later.busy());
-    EXPECT_EQ(later.claim("a"), LaterNotes::Claim::NotWaiting);
+    EXPECT_EQ(later.claim("BDS\\1.vrk"), LaterNotes::Claim::NotWaiting);
 }
 
 }  // namespace
