@@ -9,23 +9,28 @@ namespace zelt::store {
 namespace {
 
 // Field and table names are ASCII; the engine treats them case-insensitively, so we do too.
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowered(a[i]) != lowered(b[i])) return false;
     return true;
+}
+
+// sameName against a stored name, read only as far as it matches: a look-up by name runs for
+// every cell of a report, and measuring each of a hundred names first cost more than comparing.
+bool sameStoredName(const char* stored, std::string_view b) {
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (stored[i] == '\0' || lowered(stored[i]) != lowered(b[i])) return false;
+    return stored[b.size()] == '\0';
 }
 
 }  // namespace
 
 int Layout::indexOf(std::string_view fieldName) const {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (sameName(fields[i].name, fieldName)) return static_cast<int>(i);
+        if (sameStoredName(fields[i].name, fieldName)) return static_cast<int>(i);
     }
     return -1;
 }
