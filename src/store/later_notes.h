@@ -24,8 +24,11 @@ public:
     // Starts making the notes `files` ("12.vrk") of one table folder empty: `folder` on disk,
     // `storedFolder` as notes are named ("BDS\\"). Any earlier batch is finished first.
     void start(std::filesystem::path folder, std::string storedFolder, std::vector<std::string> files);
-    // True while a batch may still have notes to make.
+    // True while the thread may still have notes to make.
     bool busy() const { return busy_.load(std::memory_order_acquire); }
+    // True from start() until finish(), the thread done or not. Asked only where start() and
+    // finish() are called.
+    bool started() const { return thread_.joinable(); }
 
     enum class Claim { NotWaiting, Made, NotMade };
     // Note `storedName` ("BDS\\12.vrk") made at once when it is still waiting, so whoever needs it

@@ -156,9 +156,14 @@ fs::path NoteStore::ensure(std::string_view name) const {
 }
 
 bool NoteStore::claimIfWaiting(std::string_view name) const {
-    if (!later_->busy()) return true;
-    forgetNotMade(later_->takeNotMade());
+    if (!later_->started()) return true;
     const std::string stored(name);
+    if (!later_->busy()) {
+        // Done: what it could not make is forgotten before the note is taken as there.
+        settle();
+        return known_.count(stored) > 0;
+    }
+    forgetNotMade(later_->takeNotMade());
     switch (later_->claim(name)) {
     case LaterNotes::Claim::NotWaiting:
         return known_.count(stored) > 0;

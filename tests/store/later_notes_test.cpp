@@ -69,12 +69,15 @@ TEST_F(NotesMadeLater, ANoteTheBackgroundCannotMakeIsToldWhenItsRecordIsShown) {
     const std::string tooLong = "BDS\\" + std::string(300, '7') + ".vrk";
     names.push_back(tooLong);
     ASSERT_EQ(notes.ensureAll("BDS\\", names, 0, NoteStore::Making::MayFinishLater), names.size());
-    notes.settle();
-    try {
-        notes.ensure(tooLong);
-        FAIL() << "a note that cannot be made was taken as made";
-    } catch (const StoreError& e) {
-        EXPECT_EQ(e.info().kind, Fault::NoteNotCreated);
+    // Shown before the thread is waited for (at work or done) and after: told each time.
+    for (int shown = 0; shown < 2; ++shown) {
+        try {
+            notes.ensure(tooLong);
+            FAIL() << "a note that cannot be made was taken as made";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.info().kind, Fault::NoteNotCreated);
+        }
+        notes.settle();
     }
 }
 
