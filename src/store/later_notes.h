@@ -22,7 +22,7 @@ public:
     LaterNotes& operator=(const LaterNotes&) = delete;
 
     // Starts making the notes `files` ("12.vrk") of one table folder empty: `folder` on disk,
-    // `storedFolder` as notes are named ("BDS\\"). Any earlier batch is finished first.
+    // `storedFolder` as notes are named ("BDS\"). Any earlier batch is finished first.
     void start(std::filesystem::path folder, std::string storedFolder, std::vector<std::string> files);
     // True while the thread may still have notes to make.
     bool busy() const { return busy_.load(std::memory_order_acquire); }
@@ -31,7 +31,7 @@ public:
     bool started() const { return thread_.joinable(); }
 
     enum class Claim { NotWaiting, Made, NotMade };
-    // Note `storedName` ("BDS\\12.vrk") made at once when it is still waiting, so whoever needs it
+    // Note `storedName` ("BDS\12.vrk") made at once when it is still waiting, so whoever needs it
     // now does not wait for the notes before it.
     Claim claim(std::string_view storedName);
     // Waits until the batch is done; returns the stored names of the notes that could not be made.
