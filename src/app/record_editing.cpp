@@ -56,36 +56,34 @@ RecordEditing::RecordEditing(FormModel& model, DataBinder& binder, store::TableS
     : model_(model), binder_(binder), tables_(tables), ui_(ui), clock_(clock) {}
 
 void RecordEditing::install() {
-    FormModel& m = model_;
-    DataBinder& b = binder_;
 
-    forEachCardField([this, &m](const CardGroup&, const CardField& f) {
+    forEachCardField([this](const CardGroup&, const CardField& f) {
         if (f.list && f.click != LabelClick::None) {
             const std::string file = f.list;
-            m.on(f.label, f.click == LabelClick::Single ? "Click" : "DblClick",
+            model_.on(f.label, f.click == LabelClick::Single ? "Click" : "DblClick",
                  [this, file](const EventArgs&) { ui_.startEditor(file); });
         }
         if (f.capitalise) {
             const std::string name = f.control;
             const bool combo = f.entry == Entry::ComboBox;
-            m.on(name, "Exit", [this, name, combo](const EventArgs&) { capitaliseOnExit(name, combo); });
+            model_.on(name, "Exit", [this, name, combo](const EventArgs&) { capitaliseOnExit(name, combo); });
         }
         if (f.phrases.menu) {
             const std::string menu = f.phrases.menu;
-            m.add(menu, ControlKind::PopupMenu, "TForm1");
-            m.on(menu, "Popup", [this, menu](const EventArgs&) { openPhraseMenu(menu); });
+            model_.add(menu, ControlKind::PopupMenu, "TForm1");
+            model_.on(menu, "Popup", [this, menu](const EventArgs&) { openPhraseMenu(menu); });
         }
     });
     for (const CardTab& card : cardTabs())
         for (const CardGroup& g : card.groups) {
             if (!g.copiesFrom) continue;
             const std::string box = g.name;
-            m.on(box, "DblClick", [this, box](const EventArgs&) { copyAddress(box); });
+            model_.on(box, "DblClick", [this, box](const EventArgs&) { copyAddress(box); });
         }
     // The minor's date of birth stores his age at once; the leisure memo is stored when not empty.
     const std::string birth = cardControl(1, "DR");
-    m.on(birth, "Exit", [this, &b, birth](const EventArgs&) {
-        b.writeBack(birth);
+    model_.on(birth, "Exit", [this, birth](const EventArgs&) {
+        binder_.writeBack(birth);
         store::Table& t = tables_.table(store::TableId::ZELT);
         t.edit();
         t.post();
@@ -94,9 +92,9 @@ void RecordEditing::install() {
         t.post();
     });
     const std::string leisure = cardControl(1, "Dosug");
-    m.on(leisure, "Exit", [this, &b, leisure](const EventArgs&) {
-        b.writeBack(leisure);
-        if (b.shownText(leisure).empty()) return;
+    model_.on(leisure, "Exit", [this, leisure](const EventArgs&) {
+        binder_.writeBack(leisure);
+        if (binder_.shownText(leisure).empty()) return;
         store::Table& t = tables_.table(store::TableId::ZELT);
         t.edit();
         t.post();
@@ -104,31 +102,29 @@ void RecordEditing::install() {
 
     for (const auto& [table, boxes] : boxesByTable()) {
         for (const std::string& name : boxes) {
-            m.on(name, "Change", [this, name](const EventArgs& a) { noteTyped(name, a.text); });
-            m.on(name, "Exit", [this, name](const EventArgs&) { saveBox(name); });
+            model_.on(name, "Change", [this, name](const EventArgs& a) { noteTyped(name, a.text); });
+            model_.on(name, "Exit", [this, name](const EventArgs&) { saveBox(name); });
         }
     }
 }
 
 void RecordEditing::fillPickLists() {
-    FormModel& m = model_;
     const editing::LoadedPickLists loaded = editing::loadPickLists(tables_.session().dataDir(), pickListRows());
     for (const auto& [combo, items] : loaded.values) {
-        Control& c = m.get(combo);
+        Control& c = model_.get(combo);
         c.items.insert(c.items.end(), items.begin(), items.end());
         if (holdsListSorted(combo))
             std::stable_sort(c.items.begin(), c.items.end(),
                              [](const std::string& a, const std::string& b) { return collatesBefore(a, b); });
-        m.changed(c);
+        model_.changed(c);
     }
     // Shown only now, so that the lists read before the failing file are kept.
     if (!loaded.readError.empty()) throw EngineError(loaded.readError);
 }
 
 void RecordEditing::capitaliseOnExit(const std::string& name, bool comboBox) {
-    DataBinder& b = binder_;
-    b.writeBack(name);  // leaving a data-aware control stores its text in the field first
-    const std::string text = b.shownText(name);
+    binder_.writeBack(name);  // leaving a data-aware control stores its text in the field first
+    const std::string text = binder_.shownText(name);
     if (text.empty()) return;
     Control& c = model_.get(name);
     store::Table& t = tables_.table(c.dataSource);
@@ -148,50 +144,46 @@ void RecordEditing::copyAddress(const std::string& groupBox) {
     const CardGroup* into = cardGroup(groupBox);
     const CardGroup* from = into ? cardGroup(into->copiesFrom) : nullptr;
     if (!from) return;
-    DataBinder& b = binder_;
     const size_t n = std::min(from->fields.size(), into->fields.size());
     // The texts the source controls show, typed changes and empty values included.
     std::vector<std::string> texts;
-    for (size_t i = 0; i < n; ++i) texts.push_back(b.shownText(from->fields[i].control));
+    for (size_t i = 0; i < n; ++i) texts.push_back(binder_.shownText(from->fields[i].control));
     store::Table& t = tables_.table(into->source);
     t.edit();
     for (size_t i = 0; i < n; ++i) {
-        b.discardTyping(into->fields[i].control);
+        binder_.discardTyping(into->fields[i].control);
         t.setText(into->fields[i].field, texts[i]);
     }
     t.post();
 }
 
 void RecordEditing::openPhraseMenu(const std::string& menuName) {
-    FormModel& m = model_;
-    if (!m.childrenOf(menuName).empty()) return;  // read once per run
+    if (!model_.childrenOf(menuName).empty()) return;  // read once per run
     const std::vector<std::string> lines =
         editing::readListFile(store::resolvePath(tables_.session().dataDir(), phraseField(menuName).phrases.file));
     // Each line goes to the top of the menu, so the last line of the file comes first.
     for (size_t i = lines.size(); i-- > 0;) {
         const std::string phrase = lines[i];
-        m.add(menuName + ".Item" + std::to_string(i + 1), phrase == "-" ? ControlKind::Separator : ControlKind::MenuItem,
+        model_.add(menuName + ".Item" + std::to_string(i + 1), phrase == "-" ? ControlKind::Separator : ControlKind::MenuItem,
               menuName, phrase);
         if (phrase != "-")
-            m.on(menuName + ".Item" + std::to_string(i + 1), "Click",
+            model_.on(menuName + ".Item" + std::to_string(i + 1), "Click",
                  [this, menuName, phrase](const EventArgs&) { choosePhrase(menuName, phrase); });
     }
-    m.changed(m.get(menuName));
+    model_.changed(model_.get(menuName));
 }
 
 void RecordEditing::choosePhrase(const std::string& menuName, const std::string& phrase) {
     const CardField& field = phraseField(menuName);
     const std::string control = field.control;
-    FormModel& m = model_;
-    DataBinder& b = binder_;
-    Control& c = m.get(control);
+    Control& c = model_.get(control);
     store::Table& t = tables_.table(c.dataSource);
     t.edit();  // an empty detail inserts; an unposted master is stored first
-    const std::string shown = b.shownText(control);
+    const std::string shown = binder_.shownText(control);
     c.text = field.entry == Entry::Edit ? fitToField(phrase, editing::kPhraseEditLength)
                                         : editing::withPhraseAdded(shown, phrase);
     c.modified = true;
-    m.changed(c);
+    model_.changed(c);
     t.post();
 }
 
@@ -228,14 +220,13 @@ void RecordEditing::flushNotes() {
 }
 
 void RecordEditing::showNote(const std::vector<std::string>& boxes, const std::optional<std::string>& text) {
-    FormModel& m = model_;
     for (const std::string& box : boxes) {
-        Control& c = m.get(box);
+        Control& c = model_.get(box);
         const std::string& shown = text ? *text : std::string();
         if (c.text == shown && c.readOnly == !text) continue;
         c.text = shown;
         c.readOnly = !text;
-        m.changed(c);
+        model_.changed(c);
     }
 }
 

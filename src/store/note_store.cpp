@@ -216,11 +216,12 @@ size_t NoteStore::ensureAll(std::string_view folder, const std::vector<std::stri
         const std::string& stored = names[i];
         if (known_.count(stored)) continue;
         const std::string file = fileNameOf(stored);
-        if (inDir(stored, file) && present.spelt.count(file)) {
+        const bool here = inDir(stored, file);
+        if (here && present.spelt.count(file)) {
             known_.insert(stored);
             continue;
         }
-        if (inDir(stored, file) && !present.anySpelling(file)) {
+        if (here && !present.anySpelling(file)) {
             // No spelling of it is there: it is made right here, as the one-note path would.
             if (later && oneMadeHere) {
                 toMakeLater.push_back(file);
