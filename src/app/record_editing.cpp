@@ -56,12 +56,11 @@ RecordEditing::RecordEditing(FormModel& model, DataBinder& binder, store::TableS
     : model_(model), binder_(binder), tables_(tables), ui_(ui), clock_(clock) {}
 
 void RecordEditing::install() {
-
     forEachCardField([this](const CardGroup&, const CardField& f) {
         if (f.list && f.click != LabelClick::None) {
             const std::string file = f.list;
             model_.on(f.label, f.click == LabelClick::Single ? "Click" : "DblClick",
-                 [this, file](const EventArgs&) { ui_.startEditor(file); });
+                      [this, file](const EventArgs&) { ui_.startEditor(file); });
         }
         if (f.capitalise) {
             const std::string name = f.control;
