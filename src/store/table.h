@@ -204,9 +204,15 @@ private:
     enum class ListQuery { Ids, First, Rows, AllMasters };
     // The question of the current range and filter, reading the fields `read` too.
     RecordQuery listQuery(ListQuery q, const std::vector<int>& read = {}) const;
-    // How many records the master shows with each key of this detail's link (linkKey's form).
-    std::unordered_map<std::string, long> masterKeysShown(std::vector<int>& linkFields,
-                                                          std::vector<std::string>* inOrder);
+    // The keys of this detail's link (linkKey's form) the master's records show: each numbered
+    // densely, the number of each record the master shows, in its order (-1 for one gone from
+    // its file), and how many of those records show each number.
+    struct MasterKeys {
+        std::unordered_map<std::string, int> number;
+        std::vector<int> ofRecord;
+        std::vector<long> records;
+    };
+    MasterKeys masterKeysShown(std::vector<int>& linkFields);
     std::optional<std::string> linkKey(const StoredRow& row, const std::vector<int>& linkFields) const;
     void forEachRow(ListQuery q, const std::vector<int>& read, const std::function<void(const StoredRow&)>& row) const;
     // Reads the counters of the records shown by `query`, at most `limit` of them, into the list.

@@ -66,34 +66,40 @@ std::optional<std::string> Table::linkKey(const StoredRow& row, const std::vecto
     return key;
 }
 
-std::unordered_map<std::string, long> Table::masterKeysShown(std::vector<int>& linkFields,
-                                                             std::vector<std::string>* inOrder) {
+Table::MasterKeys Table::masterKeysShown(std::vector<int>& linkFields) {
     Table& m = master_->table();
     m.checkBrowseMode();
     m.ensureList();
     linkFields.clear();
     for (int mi : masterFieldIdx_) linkFields.push_back(layout_.indexOf(m.layout_.fields[static_cast<size_t>(mi)].name));
+    // Keys are numbered as they come, so each distinct key is one small entry and every count
+    // over them an index into a vector: on a large register the counts stay in the processor's
+    // cache where maps of a hundred thousand keys each would not.
+    const size_t shown = m.list_.ids.size();
+    std::unordered_map<int64_t, size_t> recordOf;
+    recordOf.reserve(shown);
+    for (size_t r = 0; r < shown; ++r) recordOf.emplace(m.list_.ids[r], r);
+    MasterKeys keys;
+    keys.number.reserve(shown);
+    keys.ofRecord.assign(shown, -1);
+    std::string key;
     // The master's link values as its records read them, converted as the range converts them.
-    std::unordered_map<int64_t, std::string> byId;
-    byId.reserve(m.list_.ids.size());
     m.forEachRow(ListQuery::Rows, masterFieldIdx_, [&](const StoredRow& row) {
-        std::string key;
+        const auto r = recordOf.find(row.id());
+        if (r == recordOf.end()) return;  // written since the list was read: not shown
+        key.clear();
         for (size_t k = 0; k < masterFieldIdx_.size(); ++k) {
             const FieldDef& mf = m.layout_.fields[static_cast<size_t>(masterFieldIdx_[k])];
             const FieldDef& df = layout_.fields[static_cast<size_t>(linkFields[k])];
             key += store_->equalityKey(df, convertForField(df, row.value(masterFieldIdx_[k]), mf));
             key += '\0';
         }
-        byId.emplace(row.id(), std::move(key));
+        const auto [at, added] = keys.number.try_emplace(key, static_cast<int>(keys.records.size()));
+        if (added) keys.records.push_back(0);
+        keys.ofRecord[r->second] = at->second;
+        ++keys.records[static_cast<size_t>(at->second)];
     });
-    std::unordered_map<std::string, long> shown;
-    for (int64_t id : m.list_.ids) {
-        const auto k = byId.find(id);
-        const std::string key = k == byId.end() ? std::string() : k->second;  // "": gone, shows nothing
-        if (inOrder) inOrder->push_back(key);
-        if (!key.empty()) ++shown[key];
-    }
-    return shown;
+    return keys;
 }
 
 std::vector<long> Table::countsPerMasterRecord() {
@@ -107,20 +113,18 @@ std::vector<long> Table::countsPerMasterRecord() {
         return std::vector<long>(static_cast<size_t>(masters), all);
     }
     std::vector<int> linkFields;
-    std::vector<std::string> masters;
-    const std::unordered_map<std::string, long> shown = masterKeysShown(linkFields, &masters);
+    const MasterKeys keys = masterKeysShown(linkFields);
     // This table's records by the stored values of its link fields, as SQL equality groups them.
-    std::unordered_map<std::string, long> byKey;
+    std::vector<long> perKey(keys.records.size(), 0);
     forEachRow(ListQuery::AllMasters, linkFields, [&](const StoredRow& row) {
-        if (const std::optional<std::string> key = linkKey(row, linkFields))
-            if (shown.count(*key)) ++byKey[*key];
+        if (const std::optional<std::string> key = linkKey(row, linkFields)) {
+            const auto k = keys.number.find(*key);
+            if (k != keys.number.end()) ++perKey[static_cast<size_t>(k->second)];
+        }
     });
     std::vector<long> out;
-    out.reserve(masters.size());
-    for (const std::string& key : masters) {
-        const auto n = byKey.find(key);
-        out.push_back(n == byKey.end() ? 0 : n->second);
-    }
+    out.reserve(keys.ofRecord.size());
+    for (int k : keys.ofRecord) out.push_back(k < 0 ? 0 : perKey[static_cast<size_t>(k)]);
     return out;
 }
 
@@ -137,15 +141,15 @@ std::map<std::string, long> Table::countsByTextOverMasterRecords(std::string_vie
         return counts;
     }
     std::vector<int> linkFields;
-    const std::unordered_map<std::string, long> shown = masterKeysShown(linkFields, nullptr);
+    const MasterKeys keys = masterKeysShown(linkFields);
     std::vector<int> read = linkFields;
     read.push_back(f);
     forEachRow(ListQuery::AllMasters, read, [&](const StoredRow& row) {
         const std::optional<std::string> key = linkKey(row, linkFields);
         if (!key) return;
-        const auto masters = shown.find(*key);
-        if (masters == shown.end()) return;
-        counts[displayText(def, row.value(f))] += masters->second;
+        const auto k = keys.number.find(*key);
+        if (k == keys.number.end()) return;
+        counts[displayText(def, row.value(f))] += keys.records[static_cast<size_t>(k->second)];
     });
     return counts;
 }

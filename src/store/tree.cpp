@@ -187,10 +187,13 @@ std::vector<IndexDef> lookupIndexesOf(Copy copy, std::string_view table) {
     // the reason beside the date, a quarter is read from the index alone instead of from every record.
     if (copy == Copy::Archive && (equalsIgnoreCaseAscii(table, "ZELT") || equalsIgnoreCaseAscii(table, "BDS")))
         out.push_back({"zelt_DCcU", {"DCcU", "OCcU"}});
-    // The minors' statistics count each occupation among those on the register on every switch
-    // to the register: with the registration date beside the occupation, the count is read from
-    // the index alone instead of from each record the occupation's own index points at.
-    if (copy == Copy::Live && equalsIgnoreCaseAscii(table, "ZELT")) out.push_back({"zelt_Zan", {"Zan", "DKDN"}});
+    // The minors' statistics, on every switch to the register, count each occupation among those
+    // on the register, and those not on it who have proceedings: with the registration date beside
+    // the occupation and the link key, each count reads an index alone instead of every record.
+    if (copy == Copy::Live && equalsIgnoreCaseAscii(table, "ZELT")) {
+        out.push_back({"zelt_Zan", {"Zan", "DKDN"}});
+        out.push_back({"zelt_DKDN", {"DKDN", "Sv"}});
+    }
     return out;
 }
 

@@ -1610,7 +1610,7 @@ TEST_F(StoreTest, LookupIndexesAreAddedToAFileWithoutThemWhenItCanBeWritten) {
     };
     // New files have them: the deregistration date with the reason on the archive's minors only,
     // the occupation with the registration date on the live minors only.
-    EXPECT_EQ(lookupIndexes(1), "zelt_Sv,zelt_Zan");
+    EXPECT_EQ(lookupIndexes(1), "zelt_DKDN,zelt_Sv,zelt_Zan");
     EXPECT_EQ(lookupIndexes(5), "zelt_DCcU,zelt_Sv");
     RawFile(fileOf(1)).exec("DROP INDEX zelt_Sv");
     Table& z = t(1);
@@ -1622,10 +1622,10 @@ TEST_F(StoreTest, LookupIndexesAreAddedToAFileWithoutThemWhenItCanBeWritten) {
         EXPECT_EQ(z.recordCount(), 0);
         holder.exec("ROLLBACK");
     }
-    EXPECT_EQ(lookupIndexes(1), "zelt_Zan");
+    EXPECT_EQ(lookupIndexes(1), "zelt_DKDN,zelt_Zan");
     z.close();
     z.open();
-    EXPECT_EQ(lookupIndexes(1), "zelt_Sv,zelt_Zan");
+    EXPECT_EQ(lookupIndexes(1), "zelt_DKDN,zelt_Sv,zelt_Zan");
     RawFile(fileOf(5)).exec("DROP INDEX zelt_DCcU");
     t(5).open();
     EXPECT_EQ(lookupIndexes(5), "zelt_DCcU,zelt_Sv");
