@@ -15,6 +15,13 @@ constexpr long kRowWindow = 32;
 
 void noteWrite() { gWrites.fetch_add(1, std::memory_order_relaxed); }
 
+uint64_t writesSoFar() { return gWrites.load(std::memory_order_relaxed); }
+
+const std::vector<std::pair<int64_t, std::vector<Value>>>* RecordCursor::rowsAhead(bool stable) const {
+    if (!stable && rowsWrites_ != gWrites.load(std::memory_order_relaxed)) return nullptr;
+    return &rows_;
+}
+
 void RecordCursor::reset() {
     ids.clear();
     ids.shrink_to_fit();

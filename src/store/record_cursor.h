@@ -23,6 +23,8 @@ public:
     // what it read ahead whatever other table objects write.
     const std::vector<Value>* rowAt(RecordStore& store, long row, bool stable);
     void dropRows() { rows_.clear(); }
+    // The rows read ahead, while rowAt would still trust them; null when it would not.
+    const std::vector<std::pair<int64_t, std::vector<Value>>>* rowsAhead(bool stable) const;
     // Takes `rows` as read ahead, read just now with the list: a short list (a person's details)
     // then needs no second read for its records.
     void primeRows(std::vector<std::pair<int64_t, std::vector<Value>>> rows);
@@ -54,5 +56,7 @@ private:
 // Every write of any table object of the process counts here: rows read ahead are trusted only
 // while the count stays the same.
 void noteWrite();
+// The count of writes so far, to tell later whether anything was written since.
+uint64_t writesSoFar();
 
 }  // namespace zelt::store

@@ -25,6 +25,9 @@ struct RecordQuery {
     // The master range: each field equals its value (a blank value: the field is blank).
     std::vector<int> rangeFields;
     std::vector<Value> rangeValues;
+    // The ranges of several masters at once: with values here, the one range field equals any
+    // of them, and rangeValues is not used. None of them is blank.
+    std::vector<Value> rangeAnyOf;
     // The filter every record must pass; null for none. The store narrows by its necessary
     // conditions where it can and still judges every row it returns by the filter itself, so what
     // the filter decides never depends on the store's own comparisons.

@@ -20,6 +20,8 @@ namespace {
 // The statements that read several records: a small list (a person's details) needs no statement
 // with room for a whole window of a walk.
 constexpr int kWindows[] = {8, 32};
+// How many masters' ranges one question of a walk's read-ahead asks for (a cursor's window).
+constexpr size_t kAnyOfLength = 32;
 
 void bindValue(sql::Statement& st, int param, const FieldDef& f, const Value& v) {
     if (v.null) st.bindNull(param);
@@ -353,9 +355,19 @@ sql::Statement& SqliteStore::queryStatement(const RecordQuery& q, bool countOnly
         return "?" + std::to_string(bound.size());
     };
     const auto name = [&](int field) { return sql::quoted(layout_.fields[static_cast<size_t>(field)].name); };
-    for (size_t k = 0; k < q.rangeFields.size(); ++k) {
-        const int f = q.rangeFields[k];
-        where(q.rangeValues[k].null ? name(f) + " IS NULL" : name(f) + " = " + param(f, q.rangeValues[k]));
+    if (!q.rangeAnyOf.empty()) {
+        // Padded with blanks, which equal nothing, to one length: the walks of every master
+        // share one prepared statement.
+        const int f = q.rangeFields[0];
+        std::string list;
+        for (size_t k = 0; k < std::max(kAnyOfLength, q.rangeAnyOf.size()); ++k)
+            list += (k ? ", " : "") + (k < q.rangeAnyOf.size() ? param(f, q.rangeAnyOf[k]) : std::string("NULL"));
+        where(name(f) + " IN (" + list + ")");
+    } else {
+        for (size_t k = 0; k < q.rangeFields.size(); ++k) {
+            const int f = q.rangeFields[k];
+            where(q.rangeValues[k].null ? name(f) + " IS NULL" : name(f) + " = " + param(f, q.rangeValues[k]));
+        }
     }
     if (judge) {
         for (const filter::NecessaryCondition& c : flt->necessaryConditions()) {

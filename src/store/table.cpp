@@ -100,6 +100,7 @@ void Table::open() {
 void Table::resetState() {
     state_ = State::Inactive;
     list_.reset();
+    ahead_ = DetailsAhead();
     cur_.clear();
     store_.reset();
 }
@@ -221,8 +222,14 @@ void Table::readIds(ListQuery query, size_t limit) const {
     range_ = currentRange();
     rangeStale_ = false;
     // The list of one master's details is short, and a walk over the master reads it at every
-    // record: its records come with it, up to one window of them, instead of in a second read.
+    // record: its records come with it, up to one window of them, instead of in a second read;
+    // and the lists of the master's whole window come at once, with the first of them.
     const bool withRows = query == ListQuery::Ids && range_.active;
+    if (withRows && limit == SIZE_MAX && listFromAhead()) {
+        list_.valid = true;
+        list_.knownCount = -1;
+        return;
+    }
     std::vector<int> every;
     if (withRows)
         for (size_t f = 0; f < layout_.fields.size(); ++f) every.push_back(static_cast<int>(f));
@@ -247,6 +254,74 @@ void Table::readIds(ListQuery query, size_t limit) const {
     if (keepRows) list_.primeRows(std::move(rows));
     list_.valid = true;
     list_.knownCount = -1;
+}
+
+std::string Table::aheadSettings() const {
+    // The link field too: the lists are kept by the link's value alone.
+    std::string s = std::to_string(range_.fields[0]) + ":";
+    for (int f : sortFields_) s += std::to_string(f) + ",";
+    s += filtered_ ? filterText_ : std::string();
+    return s;
+}
+
+bool Table::listFromAhead() const {
+    if (range_.fields.size() != 1 || range_.values[0].null) return false;
+    const FieldDef& df = layout_.fields[static_cast<size_t>(range_.fields[0])];
+    const std::string key = store_->equalityKey(df, range_.values[0]);
+    const std::string settings = aheadSettings();
+    auto hit = ahead_.byKey.end();
+    if (ahead_.writes == writesSoFar() && ahead_.settings == settings) hit = ahead_.byKey.find(key);
+    if (hit == ahead_.byKey.end()) {
+        if (!readAhead(key, settings)) return false;
+        hit = ahead_.byKey.find(key);
+    }
+    list_.ids = hit->second.ids;
+    if (list_.ids.size() <= kRowsWithList) list_.primeRows(hit->second.rows);
+    return true;
+}
+
+bool Table::readAhead(const std::string& key, const std::string& settings) const {
+    ahead_ = DetailsAhead();
+    const Table& m = master_->table();
+    const auto* window = m.list_.rowsAhead(m.readOnly_);
+    if (!window || window->size() < 2) return false;
+    const size_t mi = static_cast<size_t>(masterFieldIdx_[0]);
+    const FieldDef& mf = m.layout_.fields[mi];
+    const int f = range_.fields[0];
+    const FieldDef& df = layout_.fields[static_cast<size_t>(f)];
+    std::vector<int> every;
+    for (size_t k = 0; k < layout_.fields.size(); ++k) every.push_back(static_cast<int>(k));
+    RecordQuery q = listQuery(ListQuery::Ids, every);
+    DetailsAhead read;
+    for (const auto& [id, rec] : *window) {
+        Value v = convertForField(df, rec[mi], mf);
+        if (v.null) continue;  // a blank link is its own question (IS NULL)
+        if (read.byKey.try_emplace(store_->equalityKey(df, v)).second) q.rangeAnyOf.push_back(std::move(v));
+    }
+    if (!read.byKey.count(key)) return false;
+    bool claimed = true;
+    store_->scan(q, [&](const StoredRow& row) {
+        const std::optional<std::string> k = row.equalityKey(f);
+        const auto list = k ? read.byKey.find(*k) : read.byKey.end();
+        // A row no key claims would be where the store's equality and ours part: every list
+        // is then read alone, as a question of its own answers it.
+        if (list == read.byKey.end()) return claimed = false;
+        DetailsAhead::List& l = list->second;
+        l.ids.push_back(row.id());
+        if (l.ids.size() > kRowsWithList) {
+            l.rows.clear();
+        } else {
+            std::vector<Value> rec(layout_.fields.size());
+            for (size_t c = 0; c < rec.size(); ++c) rec[c] = row.value(static_cast<int>(c));
+            l.rows.emplace_back(row.id(), std::move(rec));
+        }
+        return true;
+    });
+    if (!claimed) return false;
+    read.writes = writesSoFar();
+    read.settings = settings;
+    ahead_ = std::move(read);
+    return true;
 }
 
 void Table::buildList() const {

@@ -217,6 +217,22 @@ private:
     void forEachRow(ListQuery q, const std::vector<int>& read, const std::function<void(const StoredRow&)>& row) const;
     // Reads the counters of the records shown by `query`, at most `limit` of them, into the list.
     void readIds(ListQuery query, size_t limit) const;
+    // The lists of a detail for every record of its master's read-ahead window, read with one
+    // question when a walk of the master reaches the window, and taken record by record after.
+    struct DetailsAhead {
+        struct List {
+            std::vector<int64_t> ids;
+            std::vector<std::pair<int64_t, std::vector<Value>>> rows;  // while the list is short
+        };
+        uint64_t writes = 0;   // the process's count of writes when they were read
+        std::string settings;  // the filter and order they were read with
+        std::unordered_map<std::string, List> byKey;  // by the master's link value (equalityKey form)
+    };
+    // The list of the current master range from the lists read ahead, reading them first when
+    // they lack it; false when the master is not walking (the range is then read alone).
+    bool listFromAhead() const;
+    bool readAhead(const std::string& key, const std::string& settings) const;
+    std::string aheadSettings() const;
     void buildList() const;
     void buildFirst() const;
     long countShown() const;
@@ -263,6 +279,7 @@ private:
     mutable bool rangeStale_ = false;
 
     mutable RecordCursor list_;
+    mutable DetailsAhead ahead_;
     mutable std::vector<Value> cur_;   // current record as stored
     mutable bool curLoaded_ = true;    // false: cur_ is still to be read for the record at pos
     std::vector<Value> buf_;   // record being edited or inserted

@@ -1166,6 +1166,96 @@ TEST_F(MinorsWithProceedings, CountsPerMasterRecordAgreeWithAWalk) {
     t(1).dataSource().setEnabled(true);
 }
 
+// A walk over a master reads its details' lists for a window of masters at once. Each list must
+// be the one the master's record read alone gives (a jump reads it so), with a filter on the
+// details, a list longer than a window, blank and odd stored link keys, and a write during the
+// walk that moves a record to a master whose list was already read ahead.
+TEST_F(MinorsWithProceedings, DetailListsReadAheadByAWalkAreEachMastersOwn) {
+    Table& m = t(1);
+    Table& d = t(2);
+    for (int k = 0; k < 40; ++k) {
+        add(m, {{"F", "Ф" + std::to_string(k)}});
+        for (int j = 0; j < (k == 5 ? 40 : k % 3); ++j)
+            add(d, {{"MeraSud", j % 4 ? "штраф" : "работы"}});
+    }
+    d.close();
+    m.close();
+    {
+        RawFile raw(fileOf(2));
+        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES ('" + key(second_) + " дом', 'штраф х')");  // never equal
+        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (CAST(" + key(third_) + " AS INTEGER), 'штраф у')");
+        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (NULL, 'штраф z')");
+        RawFile master(fileOf(1));
+        master.exec("INSERT INTO ZELT (Sv, F) VALUES ('" + key(third_) + " дом', 'Гусев')");  // reads as third_
+        master.exec("INSERT INTO ZELT (Sv, F) VALUES (NULL, 'Дьяков')");
+    }
+    m.open();
+    d.open();
+    const auto details = [&] {
+        std::string out;
+        for (d.first(); !d.eof(); d.next()) out += d.asText("N") + ":" + d.asText("MeraSud") + " ";
+        return out;
+    };
+    // Each master's list read alone: every master reached by a jump, never next to the one before.
+    const auto alone = [&] {
+        std::vector<Table::Bookmark> marks;
+        for (m.first(); !m.eof(); m.next()) marks.push_back(m.bookmark());
+        std::vector<std::string> out(marks.size());
+        for (int parity : {1, 0})
+            for (size_t r = marks.size(); r-- > 0;)
+                if (static_cast<int>(r % 2) == parity && r > 0) {
+                    m.gotoBookmark(marks[r]);
+                    out[r] = details();
+                }
+        m.gotoBookmark(marks[0]);
+        out[0] = details();
+        return out;
+    };
+    const struct {
+        const char* filter;
+        long longList;
+    } cases[] = {{"", 40}, {"(MeraSud='штраф')", 30}};
+    for (const auto& [filter, longList] : cases) {
+        SCOPED_TRACE(filter);
+        d.setFilterText(filter);
+        d.setFiltered(true);
+        std::vector<std::string> walked;
+        for (m.first(); !m.eof(); m.next()) walked.push_back(details());
+        const std::vector<std::string> expected = alone();
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(std::count(walked[8].begin(), walked[8].end(), ' '), longList) << "the long list is whole";
+    }
+    d.setFilterText("");
+    d.setFiltered(false);
+
+    // The master at row 13 (one record) hands it to the next when the walk reaches it.
+    const size_t from = 13;
+    std::vector<std::string> walked;
+    std::string moved;
+    long long nextKey = 0;
+    int row = 0;
+    for (m.first(); !m.eof(); m.next(), ++row) {
+        walked.push_back(details());
+        if (row == static_cast<int>(from)) {
+            m.next();
+            nextKey = m.asInteger("Sv");
+            m.prior();
+            d.first();
+            ASSERT_FALSE(d.eof());
+            moved = d.asText("N") + ":";
+            d.edit();
+            d.setText("Sv", std::to_string(nextKey));
+            d.post();
+        }
+    }
+    ASSERT_FALSE(moved.empty());
+    const std::vector<std::string> after = alone();
+    EXPECT_NE((" " + after[from + 1]).find(" " + moved), std::string::npos);
+    EXPECT_EQ((" " + after[from]).find(" " + moved), std::string::npos);
+    for (size_t r = 0; r < after.size(); ++r)
+        if (r != from) EXPECT_EQ(walked[r], after[r]) << "master " << r;
+}
+
 // The store's count of the records shown by a field's text is what a walk reading the field finds.
 TEST_F(MinorsWithProceedings, CountsByTextAgreeWithAWalk) {
     Table& m = t(1);

@@ -1,9 +1,10 @@
 // zelt-bench: generates a data directory of a given size and times the engine's main paths against
 // a raw SQLite scan of the same rows, and a second one with only archived records for the reports
 // over the archive; with --growth it runs a tenth of those sizes too and prints how every figure
-// grows with the data. A figure that does the same work every time it runs is timed three times and
-// its fastest run kept ("(best of 3)" in its label); one whose first run does more (a register
-// command, a data bank: they make the notes of records not shown before) is timed once.
+// grows with the data, the two sizes taking turns over two passes (--passes). A figure that does
+// the same work every time it runs is timed three times and its fastest run kept ("(best of 3)" in
+// its label); one whose first run does more (a register command, a data bank: they make the notes
+// of records not shown before) is timed once in each pass, on fresh data.
 #include "app/application.h"
 #include "app/store_messages.h"
 #include "bench/literal_reports.h"
@@ -519,6 +520,27 @@ std::vector<Figure> runInChild(const zelt::demo::Sizes& sizes, const zelt::demo:
     return figures;
 }
 
+// Each figure's best over the passes of one size: the fastest time (with its processor time and
+// the fastest raw scan), the largest memory.
+std::vector<Figure> bestOfPasses(const std::vector<std::vector<Figure>>& passes) {
+    std::vector<Figure> best = passes.front();
+    for (const std::vector<Figure>& pass : passes)
+        for (size_t i = 0; i < best.size() && i < pass.size(); ++i) {
+            Figure& b = best[i];
+            const Figure& f = pass[i];
+            if (f.megabytes) {
+                b.value = std::max(b.value, f.value);
+                continue;
+            }
+            if (f.value < b.value) {
+                b.value = f.value;
+                b.cpu = f.cpu;
+            }
+            if (f.raw > 0) b.raw = b.raw > 0 ? std::min(b.raw, f.raw) : f.raw;
+        }
+    return best;
+}
+
 void printGrowth(const zelt::demo::Sizes& small, const zelt::demo::Sizes& large, const std::vector<Figure>& a,
                  const std::vector<Figure>& b) {
     const std::string s = std::to_string(small.minors), l = std::to_string(large.minors);
@@ -559,6 +581,7 @@ int main(int argc, char** argv) {
     fs::path dir = fs::temp_directory_path() / "zelt-bench";
     std::optional<fs::path> cache;
     bool growth = false;
+    int passes = 2;
     bool transferOnly = false;
     int transferSize = 10000, checkSize = 100000;
     for (int i = 1; i < argc; ++i) {
@@ -567,6 +590,7 @@ int main(int argc, char** argv) {
         if (a == "--growth") growth = true;
         else if (a == "--minors" && hasValue) sizes.minors = std::atoi(argv[++i]);
         else if (a == "--families" && hasValue) sizes.families = std::atoi(argv[++i]);
+        else if (a == "--passes" && hasValue) passes = std::max(1, std::atoi(argv[++i]));
         else if (a == "--archived" && hasValue) sizes.archivedShare = std::atof(argv[++i]);
         else if (a == "--archived-minors" && hasValue) archive.minors = std::atoi(argv[++i]);
         else if (a == "--archived-families" && hasValue) archive.families = std::atoi(argv[++i]);
@@ -581,6 +605,8 @@ int main(int argc, char** argv) {
                          "  --archived-minors, --archived-families  the archive-only data directory for the\n"
                          "            yearly reports (100000 and 20000; 0 and 0 leave those reports out)\n"
                          "  --growth  also runs a tenth of the sizes and prints each figure's growth\n"
+                         "  --passes N  with --growth, runs both sizes N times in turn (2), each figure's\n"
+                         "            best over them counting\n"
                          "  a figure marked (best of 3) is the fastest of three runs of the same work\n"
                          "  --cache   keeps the generated data of each size in DIR and copies it from there\n"
                          "  --transfer [--transfer-size N] [--check-size N]  only the transfer (N minors and N\n"
@@ -602,10 +628,18 @@ int main(int argc, char** argv) {
         demo::Sizes smallArchive = archive;
         smallArchive.minors = archive.minors / 10;
         smallArchive.families = archive.families / 10;
-        const std::vector<Figure> a = runInChild(small, smallArchive, dir, cache);
-        std::printf("\n");
-        const std::vector<Figure> b = runInChild(sizes, archive, dir, cache);
-        printGrowth(small, sizes, a, b);
+        // The sizes take turns, so that a spell of a busy host (a virtual machine's neighbours
+        // take a fifth of its processor for minutes at a time) slows one pass of each size, not
+        // every figure of one size alone.
+        std::vector<std::vector<Figure>> a, b;
+        for (int pass = 1; pass <= passes; ++pass) {
+            if (passes > 1) std::printf("\npass %d of %d\n", pass, passes);
+            a.push_back(runInChild(small, smallArchive, dir, cache));
+            std::printf("\n");
+            b.push_back(runInChild(sizes, archive, dir, cache));
+        }
+        if (passes > 1) std::printf("\neach figure: its best over the %d passes; memory: its largest\n", passes);
+        printGrowth(small, sizes, bestOfPasses(a), bestOfPasses(b));
     } catch (const std::exception& e) {
         std::cerr << "zelt-bench: " << zelt::app::clerkMessage(e) << "\n";
         return 1;
