@@ -939,6 +939,25 @@ protected:
     }
     std::string key(long long sv) const { return std::to_string(sv); }
 
+    // Link keys another program may have stored, written past the tables (closed, then opened
+    // again): a detail key that equals no master's, one stored as an integer, blank ones, and a
+    // master key stored as a text that reads as the third minor's.
+    void addOddLinkKeys() {
+        t(2).close();
+        t(1).close();
+        {
+            RawFile raw(fileOf(2));
+            raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES ('" + key(second_) + " дом', 'штраф')");
+            raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (CAST(" + key(third_) + " AS INTEGER), 'штраф')");
+            raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (NULL, 'штраф')");
+            RawFile master(fileOf(1));
+            master.exec("INSERT INTO ZELT (Sv, F) VALUES ('" + key(third_) + " дом', 'Гусев')");
+            master.exec("INSERT INTO ZELT (Sv, F) VALUES (NULL, 'Дьяков')");
+        }
+        t(1).open();
+        t(2).open();
+    }
+
     long long first_ = 0, second_ = 0, third_ = 0;
 };
 
@@ -1115,19 +1134,7 @@ TEST_F(MinorsWithProceedings, RecordCountFollowsTheMasterRangeAndTheFilter) {
 TEST_F(MinorsWithProceedings, CountsPerMasterRecordAgreeWithAWalk) {
     Table& m = t(1);
     Table& d = t(2);
-    d.close();
-    m.close();
-    {
-        RawFile raw(fileOf(2));
-        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES ('" + key(second_) + " дом', 'штраф')");  // never equal
-        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (CAST(" + key(third_) + " AS INTEGER), 'штраф')");
-        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (NULL, 'штраф')");
-        RawFile master(fileOf(1));
-        master.exec("INSERT INTO ZELT (Sv, F) VALUES ('" + key(third_) + " дом', 'Гусев')");  // reads as third_
-        master.exec("INSERT INTO ZELT (Sv, F) VALUES (NULL, 'Дьяков')");
-    }
-    m.open();
-    d.open();
+    addOddLinkKeys();
     const auto walked = [&] {
         std::vector<long> out;
         for (m.first(); !m.eof(); m.next()) out.push_back(d.recordCount());
@@ -1178,19 +1185,7 @@ TEST_F(MinorsWithProceedings, DetailListsReadAheadByAWalkAreEachMastersOwn) {
         for (int j = 0; j < (k == 5 ? 40 : k % 3); ++j)
             add(d, {{"MeraSud", j % 4 ? "штраф" : "работы"}});
     }
-    d.close();
-    m.close();
-    {
-        RawFile raw(fileOf(2));
-        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES ('" + key(second_) + " дом', 'штраф х')");  // never equal
-        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (CAST(" + key(third_) + " AS INTEGER), 'штраф у')");
-        raw.exec("INSERT INTO PNU (Sv, MeraSud) VALUES (NULL, 'штраф z')");
-        RawFile master(fileOf(1));
-        master.exec("INSERT INTO ZELT (Sv, F) VALUES ('" + key(third_) + " дом', 'Гусев')");  // reads as third_
-        master.exec("INSERT INTO ZELT (Sv, F) VALUES (NULL, 'Дьяков')");
-    }
-    m.open();
-    d.open();
+    addOddLinkKeys();
     const auto details = [&] {
         std::string out;
         for (d.first(); !d.eof(); d.next()) out += d.asText("N") + ":" + d.asText("MeraSud") + " ";
