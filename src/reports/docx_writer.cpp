@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -23,12 +24,24 @@ const char* const kWordNs =
 
 long twips(double points) { return std::lround(points * 20); }
 
-// Escapes markup characters and drops what XML 1.0 cannot hold; malformed UTF-8 becomes U+FFFD.
-std::string escape(const std::string& text) {
-    std::string out;
+// Appends `text` with markup characters escaped, what XML 1.0 cannot hold dropped and malformed
+// UTF-8 as U+FFFD. Well-formed text is copied a stretch at a time as it stands: a data bank's
+// document is megabytes of Cyrillic text, and decoding and encoding it again character by
+// character was most of the time spent writing it.
+void appendEscaped(std::string& out, std::string_view text) {
+    size_t plain = 0;  // where the stretch not yet copied starts
     size_t pos = 0;
     while (pos < text.size()) {
-        char32_t cp = nextCodePoint(text, pos);
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"') {
+            ++pos;
+            continue;
+        }
+        const size_t at = pos;
+        const char32_t cp = nextCodePoint(text, pos);
+        // A character decoded whole is its own bytes again; U+FFFD may stand for malformed ones.
+        if (cp >= 0x80 && cp != 0xFFFD && cp != 0xFFFE && cp != 0xFFFF) continue;
+        out.append(text, plain, at - plain);
         switch (cp) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -38,25 +51,33 @@ std::string escape(const std::string& text) {
                 if ((cp < 0x20 && cp != '\t') || cp == 0xFFFE || cp == 0xFFFF) break;
                 appendUtf8(out, cp);
         }
+        plain = pos;
     }
-    return out;
+    out.append(text, plain, text.size() - plain);
 }
 
 void writeRun(std::string& out, const Run& run) {
-    std::string props;
-    if (run.format.bold) props += "<w:b/><w:bCs/>";
-    long half = std::lround(run.format.size * 2);
-    props += "<w:sz w:val=\"" + std::to_string(half) + "\"/><w:szCs w:val=\"" +
-             std::to_string(half) + "\"/>";
-    out += "<w:r><w:rPr>" + props + "</w:rPr>";
+    out += "<w:r><w:rPr>";
+    if (run.format.bold) out += "<w:b/><w:bCs/>";
+    const std::string half = std::to_string(std::lround(run.format.size * 2));
+    out += "<w:sz w:val=\"";
+    out += half;
+    out += "\"/><w:szCs w:val=\"";
+    out += half;
+    out += "\"/></w:rPr>";
     // Line breaks and tabs are elements of their own; a tab inside <w:t> is not a tab to every reader.
+    const std::string_view text = run.text;
     size_t begin = 0;
     while (true) {
-        const size_t stop = run.text.find_first_of("\n\t", begin);
-        std::string piece = run.text.substr(begin, stop == std::string::npos ? stop : stop - begin);
-        if (!piece.empty()) out += "<w:t xml:space=\"preserve\">" + escape(piece) + "</w:t>";
-        if (stop == std::string::npos) break;
-        out += run.text[stop] == '\n' ? "<w:br/>" : "<w:tab/>";
+        const size_t stop = text.find_first_of("\n\t", begin);
+        const std::string_view piece = text.substr(begin, stop == std::string_view::npos ? stop : stop - begin);
+        if (!piece.empty()) {
+            out += "<w:t xml:space=\"preserve\">";
+            appendEscaped(out, piece);
+            out += "</w:t>";
+        }
+        if (stop == std::string_view::npos) break;
+        out += text[stop] == '\n' ? "<w:br/>" : "<w:tab/>";
         begin = stop + 1;
     }
     out += "</w:r>";

@@ -109,6 +109,29 @@ TEST_F(DocxTest, ReportFeaturesReachTheXml) {
         EXPECT_TRUE(fs::exists(out / part)) << part;
 }
 
+// Text reaches document.xml as XML 1.0 can hold it: markup escaped, control characters and the
+// two non-characters dropped, malformed UTF-8 as U+FFFD, everything else byte for byte.
+TEST_F(DocxTest, TextIsWrittenAsXmlCanHoldIt) {
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"Иванов \"Пётр\" & <сын>", "Иванов &quot;Пётр&quot; &amp; &lt;сын&gt;"},
+        {"a\x01" "b\x1f" "c", "abc"},
+        {"до\xef\xbf\xbe" "после\xef\xbf\xbf", "допосле"},
+        {"знак \xef\xbf\xbd остаётся", "знак \xef\xbf\xbd остаётся"},
+        {"обрыв \xd0 и \xff и \xc0\xaf", "обрыв \xef\xbf\xbd и \xef\xbf\xbd и \xef\xbf\xbd"},
+        {"€ и 𝄞 за кириллицей", "€ и 𝄞 за кириллицей"},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        doc.selection().insertAfter(c.typed);
+        const std::string xml = docxParts(doc)[2].data;
+        EXPECT_NE(xml.find(std::string("<w:t xml:space=\"preserve\">") + c.written + "</w:t>"), std::string::npos)
+            << c.typed;
+    }
+}
+
 TEST_F(DocxTest, PortraitSimpleTableAndProofingOn) {
     Document doc;
     Table& t = doc.selection().tablesAdd(1, 1);
