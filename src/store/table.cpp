@@ -269,22 +269,30 @@ bool Table::listFromAhead() const {
     const FieldDef& df = layout_.fields[static_cast<size_t>(range_.fields[0])];
     const std::string key = store_->equalityKey(df, range_.values[0]);
     const std::string settings = aheadSettings();
+    // A file nobody writes while it is open (a transfer file) keeps its lists whatever the
+    // process writes elsewhere, as its cursor keeps the rows it read ahead.
+    const bool trusted = readOnly_ || ahead_.writes == writesSoFar();
     auto hit = ahead_.byKey.end();
-    if (ahead_.writes == writesSoFar() && ahead_.settings == settings) hit = ahead_.byKey.find(key);
+    if (trusted && ahead_.settings == settings) hit = ahead_.byKey.find(key);
     if (hit == ahead_.byKey.end()) {
         if (!readAhead(key, settings)) return false;
         hit = ahead_.byKey.find(key);
     }
+    ++ahead_.taken;
     list_.ids = hit->second.ids;
     if (list_.ids.size() <= kRowsWithList) list_.primeRows(hit->second.rows);
     return true;
 }
 
 bool Table::readAhead(const std::string& key, const std::string& settings) const {
-    ahead_ = DetailsAhead();
     const Table& m = master_->table();
     const auto* window = m.list_.rowsAhead(m.readOnly_);
     if (!window || window->size() < 2) return false;
+    // A command that writes at every record of its walk drops the lists at once: once a window's
+    // lists went before a second was taken, the rest of that window is read a list at a time,
+    // so such a walk reads at most twice what it read before.
+    const int64_t windowId = window->front().first;
+    if (ahead_.window == windowId && ahead_.taken < 2) return false;
     const size_t mi = static_cast<size_t>(masterFieldIdx_[0]);
     const FieldDef& mf = m.layout_.fields[mi];
     const int f = range_.fields[0];
@@ -293,6 +301,9 @@ bool Table::readAhead(const std::string& key, const std::string& settings) const
     for (size_t k = 0; k < layout_.fields.size(); ++k) every.push_back(static_cast<int>(k));
     RecordQuery q = listQuery(ListQuery::Ids, every);
     DetailsAhead read;
+    read.window = windowId;
+    ahead_.window = windowId;
+    ahead_.taken = 0;
     for (const auto& [id, rec] : *window) {
         Value v = convertForField(df, rec[mi], mf);
         if (v.null) continue;  // a blank link is its own question (IS NULL)

@@ -227,6 +227,8 @@ private:
         uint64_t writes = 0;   // the process's count of writes when they were read
         std::string settings;  // the filter and order they were read with
         std::unordered_map<std::string, List> byKey;  // by the master's link value (equalityKey form)
+        int64_t window = 0;    // the first counter of the master's window they were read for
+        int taken = 0;         // how many lists have been taken from them
     };
     // The list of the current master range from the lists read ahead, reading them first when
     // they lack it; false when the master is not walking (the range is then read alone).
