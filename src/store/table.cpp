@@ -230,30 +230,36 @@ void Table::readIds(ListQuery query, size_t limit) const {
         list_.knownCount = -1;
         return;
     }
-    std::vector<int> every;
-    if (withRows)
-        for (size_t f = 0; f < layout_.fields.size(); ++f) every.push_back(static_cast<int>(f));
-    RecordQuery q = listQuery(query, every);
+    RecordQuery q = listQuery(query, withRows ? everyField() : std::vector<int>());
     if (limit != SIZE_MAX) q.limit = limit;
     list_.ids.clear();
     std::vector<std::pair<int64_t, std::vector<Value>>> rows;
-    bool keepRows = withRows;
     store_->scan(q, [&](const StoredRow& row) {
-        list_.ids.push_back(row.id());
-        if (keepRows && list_.ids.size() > kRowsWithList) {
-            keepRows = false;
-            rows.clear();
-        }
-        if (keepRows) {
-            std::vector<Value> rec(layout_.fields.size());
-            for (size_t f = 0; f < rec.size(); ++f) rec[f] = row.value(static_cast<int>(f));
-            rows.emplace_back(row.id(), std::move(rec));
-        }
+        addListRow(list_.ids, rows, row, withRows);
         return true;
     });
-    if (keepRows) list_.primeRows(std::move(rows));
+    if (withRows && list_.ids.size() <= kRowsWithList) list_.primeRows(std::move(rows));
     list_.valid = true;
     list_.knownCount = -1;
+}
+
+std::vector<int> Table::everyField() const {
+    std::vector<int> every;
+    for (size_t f = 0; f < layout_.fields.size(); ++f) every.push_back(static_cast<int>(f));
+    return every;
+}
+
+void Table::addListRow(std::vector<int64_t>& ids, std::vector<std::pair<int64_t, std::vector<Value>>>& rows,
+                       const StoredRow& row, bool withRows) const {
+    ids.push_back(row.id());
+    if (!withRows) return;
+    if (ids.size() > kRowsWithList) {
+        rows.clear();
+        return;
+    }
+    std::vector<Value> rec(layout_.fields.size());
+    for (size_t f = 0; f < rec.size(); ++f) rec[f] = row.value(static_cast<int>(f));
+    rows.emplace_back(row.id(), std::move(rec));
 }
 
 std::string Table::aheadSettings() const {
@@ -297,9 +303,7 @@ bool Table::readAhead(const std::string& key, const std::string& settings) const
     const FieldDef& mf = m.layout_.fields[mi];
     const int f = range_.fields[0];
     const FieldDef& df = layout_.fields[static_cast<size_t>(f)];
-    std::vector<int> every;
-    for (size_t k = 0; k < layout_.fields.size(); ++k) every.push_back(static_cast<int>(k));
-    RecordQuery q = listQuery(ListQuery::Ids, every);
+    RecordQuery q = listQuery(ListQuery::Ids, everyField());
     DetailsAhead read;
     read.window = windowId;
     ahead_.window = windowId;
@@ -317,15 +321,7 @@ bool Table::readAhead(const std::string& key, const std::string& settings) const
         // A row no key claims would be where the store's equality and ours part: every list
         // is then read alone, as a question of its own answers it.
         if (list == read.byKey.end()) return claimed = false;
-        DetailsAhead::List& l = list->second;
-        l.ids.push_back(row.id());
-        if (l.ids.size() > kRowsWithList) {
-            l.rows.clear();
-        } else {
-            std::vector<Value> rec(layout_.fields.size());
-            for (size_t c = 0; c < rec.size(); ++c) rec[c] = row.value(static_cast<int>(c));
-            l.rows.emplace_back(row.id(), std::move(rec));
-        }
+        addListRow(list->second.ids, list->second.rows, row, true);
         return true;
     });
     if (!claimed) return false;

@@ -217,6 +217,11 @@ private:
     void forEachRow(ListQuery q, const std::vector<int>& read, const std::function<void(const StoredRow&)>& row) const;
     // Reads the counters of the records shown by `query`, at most `limit` of them, into the list.
     void readIds(ListQuery query, size_t limit) const;
+    std::vector<int> everyField() const;
+    // Adds a row of a list: its counter, and with `withRows` its record while the list is short
+    // enough to bring its records with it (the rows are dropped once it is longer).
+    void addListRow(std::vector<int64_t>& ids, std::vector<std::pair<int64_t, std::vector<Value>>>& rows,
+                    const StoredRow& row, bool withRows) const;
     // The lists of a detail for every record of its master's read-ahead window, read with one
     // question when a walk of the master reaches the window, and taken record by record after.
     struct DetailsAhead {
